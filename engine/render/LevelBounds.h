@@ -1,0 +1,20 @@
+#pragma once
+// The world rectangle a level shows. When its object becomes active the app's camera is fitted to
+// it (centre relative to the object's position). Default: 9 x 16 around the object.
+#include "engine/core/Object.h"
+
+namespace eng {
+
+class LevelBounds : public Component {
+public:
+    Vec2 center{0, 0};
+    Vec2 size{9, 16};
+
+    // Fits the camera now.
+    void Fit();
+    void OnEnable() override;
+
+    static void Reflect(TypeBuilder<LevelBounds>& t);
+};
+
+}  // namespace eng

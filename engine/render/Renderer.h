@@ -1,0 +1,106 @@
+#pragma once
+// The drawing service: `app.Get<eng::Renderer>()`. It owns the window (or, headless, an
+// off-screen picture drawn by the software renderer), draws the running scene every frame in
+// LateFrame and then the registered passes in order: the world at order 0, the interface at 100.
+//
+// Headless is the default (tests, command-line runs): nothing shows, screenshots can be saved.
+// A window is opened by `Open({.window = true})`; it is resizable and keeps a portrait 9:16 play
+// area letterboxed inside it, paced at 60 frames a second (vsync where the device has it).
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/App.h"
+#include "engine/render/Painter.h"
+
+namespace eng {
+
+struct RenderSettings {
+    bool window = false;  // false: off-screen, software renderer, dummy video driver
+    int width = 540;      // window or picture size in pixels
+    int height = 960;
+    std::string title = "Latchworks";
+    bool vsync = true;
+    bool accelerated = true;  // try the device's accelerated renderer first (window only)
+};
+
+class Renderer : public System {
+public:
+    static constexpr int kWorldPass = 0;
+    static constexpr int kInterfacePass = 100;
+
+    explicit Renderer(App& app);
+    ~Renderer() override;
+    Renderer(const Renderer&) = delete;
+
+    // Opens (or reopens) the output. Returns false, with a log line, when no output could be
+    // made; a renderer that is not open draws nothing. The first draw opens headless defaults.
+    bool Open(const RenderSettings& settings = {});
+    void Close();
+    bool isOpen() const;
+    bool isHeadless() const;
+    // "software", "opengl", ... of the device renderer in use.
+    std::string backendName() const;
+    int width() const;
+    int height() const;
+    // Headless only: changes the picture size (the camera follows).
+    void Resize(int width, int height);
+
+    // ---- passes drawn after the scene, lowest order first (world 0, interface 100) ----
+    int addPass(int order, std::function<void(Painter&)> draw);
+    void removePass(int id);
+
+    // Draw the scene's looks as the world pass (on by default).
+    void setDrawScene(bool on);
+    // Show helpers that are invisible in play (path switches, bounds), faintly.
+    void setShowHelpers(bool on);
+    bool showHelpers() const;
+    // Draw in LateFrame of every frame (on by default). Off: only Render() draws.
+    void setAutoRender(bool on);
+
+    // Draws one frame now (scene and passes) without presenting it.
+    void Render();
+    // Writes the last drawn frame as PNG (draws one first if none has been drawn). Returns false
+    // with a log line when the file cannot be written.
+    bool SaveScreenshot(const std::string& path);
+    // Colour of a pixel of the last drawn frame (window pixels); transparent outside.
+    Color ReadPixel(int x, int y);
+
+    // Device calls and triangles of the last drawn frame.
+    int lastDrawCalls() const;
+    int lastTriangles() const;
+
+    // ---- windowed play ----
+    // Handles window and input events: resizes, quit, mouse and touch as app pointer input.
+    // Returns false once the user asked to quit.
+    bool PumpEvents();
+    bool quitRequested() const;
+    // Shows the drawn frame and waits for the next 1/60 s slot when vsync is not available.
+    void Present();
+
+    // ---- textures ----
+    // From 8-bit RGBA rows (width * 4 bytes each).
+    TextureHandle CreateTexture(int width, int height, const uint8_t* rgba);
+    // A PNG file; paths are relative to the content folder unless absolute. Cached by path.
+    TextureHandle LoadTexture(const std::string& path);
+    // A procedural texture by name ("Laser", "Beam", "Rope", "Chain", "Rock"...), or a file.
+    TextureHandle NamedTexture(const std::string& name);
+    void DestroyTexture(TextureHandle texture);
+    Vec2 textureSize(TextureHandle texture) const;
+
+    // ---- System ----
+    void LateFrame(float dt) override;
+    int order() const override { return 1000; }
+
+    // The painter of the frame being drawn (valid inside passes).
+    Painter& painter();
+
+    struct Impl;
+
+private:
+    App& app_;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace eng
