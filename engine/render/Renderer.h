@@ -23,6 +23,7 @@ struct RenderSettings {
     std::string title = "Latchworks";
     bool vsync = true;
     bool accelerated = true;  // try the device's accelerated renderer first (window only)
+    std::string fontPath;     // empty: LATCHWORKS_FONT, then DejaVu Sans from the system
 };
 
 class Renderer : public System {
@@ -56,7 +57,8 @@ public:
     // Show helpers that are invisible in play (path switches, bounds), faintly.
     void setShowHelpers(bool on);
     bool showHelpers() const;
-    // Draw in LateFrame of every frame (on by default). Off: only Render() draws.
+    // Draw in LateFrame of every frame. By default a window draws every frame and a headless
+    // renderer draws on demand (Render, SaveScreenshot, ReadPixel of a frame not drawn yet).
     void setAutoRender(bool on);
 
     // Draws one frame now (scene and passes) without presenting it.
