@@ -137,9 +137,13 @@ public:
     void destroyComponentLater(Component* c);
     void destroyNow(Object* obj);  // immediate teardown (scene unload)
     Object* instantiate(const Object& original, Transform* parent);
+    void beforeSceneUnload();
+    void afterSceneLoad();
+    void purgeScene(Scene& s);  // frees objects already torn down
     double time() const { return time_; }
     float deltaTime() const { return dt_; }
     bool inFixedStep() const { return inFixed_; }
+    uint64_t fixedTick() const { return fixedTick_; }
     int frameCount() const { return frame_; }
     size_t pendingInvokeCount() const { return invokes_.size(); }
     size_t routineCount() const { return routines_.size(); }
@@ -153,9 +157,9 @@ private:
         std::string name;
         bool cancelled = false;
     };
-    struct InvokeOrder {
-        bool operator()(const InvokeEntry* a, const InvokeEntry* b) const {
-            return a->due != b->due ? a->due > b->due : a->seq > b->seq;
+    struct InvokeLater {  // heap order: earliest due first, then first scheduled
+        bool operator()(const InvokeEntry& a, const InvokeEntry& b) const {
+            return a.due != b.due ? a.due > b.due : a.seq > b.seq;
         }
     };
     struct RunningRoutine {
@@ -163,6 +167,7 @@ private:
         Routine::Handle handle;
         Component* host;
         LifetimeHandle hostLife;
+        bool dead = false;
     };
     struct DelayedDestroy {
         double due;
@@ -172,7 +177,7 @@ private:
     void runPendingStarts();
     void runInvokes();
     void resumeRoutines(WaitKind phase);
-    bool resumeOne(RunningRoutine& r);
+    void runSegment(size_t index);
     void runDestroys();
     void deliverPointer();
     void teardown(Object* obj);
@@ -192,15 +197,20 @@ private:
     bool updatesDirty_ = false;
     std::vector<Ref<Component>> pendingStarts_;
 
-    std::vector<std::unique_ptr<InvokeEntry>> invokeStore_;
-    std::priority_queue<InvokeEntry*, std::vector<InvokeEntry*>, InvokeOrder> invokes_;
+    std::vector<InvokeEntry> invokes_;  // a heap ordered by InvokeLater
     uint64_t invokeSeq_ = 0;
     std::vector<std::string> unknownMethodsLogged_;
 
     std::vector<RunningRoutine> routines_;
     uint64_t routineSeq_ = 0;
+    uint64_t executingRoutine_ = 0;
+    int routineDepth_ = 0;
+    uint64_t fixedTick_ = 0;
+    void compactRoutines();
+    void killRoutine(RunningRoutine& r);
 
     std::vector<Ref<Object>> destroyQueue_;
+    std::vector<Ref<Component>> componentDestroyQueue_;
     std::vector<DelayedDestroy> delayedDestroys_;
 
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;

@@ -98,6 +98,7 @@ public:
 private:
     friend class Object;
     friend class Scene;
+    friend class SceneReader;
     friend class App;
     Object* object_ = nullptr;
     const TypeInfo* type_ = nullptr;
@@ -170,6 +171,7 @@ public:
 private:
     friend class Object;
     friend class Scene;
+    friend class App;
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_{1, 1, 1};
@@ -260,6 +262,8 @@ public:
 
 private:
     friend class Scene;
+    friend class SceneManager;
+    friend class SceneReader;
     friend class Transform;
     friend class App;
     friend class Component;
@@ -278,12 +282,17 @@ private:
     bool destroyPending_ = false;
     bool dontDestroyOnLoad_ = false;
     Scene* scene_ = nullptr;
+    size_t sceneIndex_ = 0;
+    uint64_t seq_ = 0;
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
 
 public:
     // Engine bookkeeping.
     void setScene(Scene* s) { scene_ = s; }
+    uint64_t creationSeq() const { return seq_; }
+    // Recomputes active-in-hierarchy from the parent (or the scene, for a root).
+    void refreshFromParent();
     bool everActive() const { return everActive_; }
     void markDestroyPending() { destroyPending_ = true; }
     void setDontDestroyOnLoad() { dontDestroyOnLoad_ = true; }

@@ -21,7 +21,7 @@ public:
     const LifetimeHandle& lifetime() const { return life_; }
     bool alive() const { return life_->alive; }
 
-protected:
+    // Engine bookkeeping: the target is gone; every Ref to it reads as empty from now on.
     void markDead() { life_->alive = false; }
 
 private:

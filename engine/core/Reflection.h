@@ -27,6 +27,8 @@ class Component;
 class Object;
 class Transform;
 struct TypeInfo;
+template <class T>
+constexpr uint8_t HooksOf();
 
 // Read-only view of one value of a data file (JSON underneath; the game never sees JSON).
 class DataValue {
@@ -74,10 +76,10 @@ public:
 // Maps originals to copies while a template is copied.
 class RefRemap {
 public:
-    std::unordered_map<const void*, void*> map;
+    std::unordered_map<const Referenceable*, Referenceable*> map;
     template <class T>
     T* apply(T* p) const {
-        auto it = map.find(static_cast<const void*>(p));
+        auto it = map.find(static_cast<const Referenceable*>(p));
         return it == map.end() ? p : static_cast<T*>(it->second);
     }
 };
@@ -230,6 +232,7 @@ struct TypeInfo {
     std::string name;
     std::string baseName;  // registered base class whose fields and methods are inherited
     std::function<std::unique_ptr<Component>()> create;
+    uint8_t hooks = 0;  // HookBits of the class
     std::vector<FieldInfo> fields;     // own fields only; see findField
     std::vector<MethodInfo> methods;   // own methods only; see findMethod
     const FieldInfo* findField(const std::string& n) const;
@@ -314,6 +317,7 @@ public:
             auto info = std::make_unique<TypeInfo>();
             info->name = name;
             info->create = [] { return std::unique_ptr<Component>(new T()); };
+            info->hooks = HooksOf<T>();
             TypeBuilder<T> b(*info);
             T::Reflect(b);
             TypeInfo* raw = info.get();

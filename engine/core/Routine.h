@@ -29,6 +29,8 @@ public:
     struct promise_type {
         WaitKind wait = WaitKind::None;
         double resumeAt = 0;  // game time for WaitKind::Seconds
+        int suspendFrame = 0;           // frame waits resume in a later frame
+        uint64_t suspendFixedTick = 0;  // fixed-step waits resume at a later physics step
         std::function<bool()> until;
         LifetimeHandle definer;  // the component whose member function this is, if any
 
@@ -74,13 +76,14 @@ struct RoutineHandle {
 };
 
 double CurrentGameTime();
+void MarkSuspended(Routine::promise_type& p, WaitKind kind);
 
 struct WaitForSeconds {
     float seconds;
     explicit WaitForSeconds(float s) : seconds(s) {}
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const {
-        h.promise().wait = WaitKind::Seconds;
+        MarkSuspended(h.promise(), WaitKind::Seconds);
         h.promise().resumeAt = CurrentGameTime() + seconds;
     }
     void await_resume() const noexcept {}
@@ -88,13 +91,13 @@ struct WaitForSeconds {
 
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const { h.promise().wait = WaitKind::NextFrame; }
+    void await_suspend(Routine::Handle h) const { MarkSuspended(h.promise(), WaitKind::NextFrame); }
     void await_resume() const noexcept {}
 };
 
 struct WaitForFixedUpdate {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const { h.promise().wait = WaitKind::FixedStep; }
+    void await_suspend(Routine::Handle h) const { MarkSuspended(h.promise(), WaitKind::FixedStep); }
     void await_resume() const noexcept {}
 };
 
@@ -104,7 +107,7 @@ struct WaitUntil {
     explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
     bool await_ready() const { return condition(); }
     void await_suspend(Routine::Handle h) {
-        h.promise().wait = WaitKind::Until;
+        MarkSuspended(h.promise(), WaitKind::Until);
         h.promise().until = std::move(condition);
     }
     void await_resume() const noexcept {}
