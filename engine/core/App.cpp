@@ -14,7 +14,9 @@ constexpr double kTimeEpsilon = 1e-6;
 
 // ---------------- statics reached without an app reference ----------------
 
-double CurrentGameTime() { return g_app ? g_app->time() : 0.0; }
+double CurrentGameTime() {
+    return g_app ? g_app->time() : 0.0;
+}
 
 void MarkSuspended(Routine::promise_type& p, WaitKind kind) {
     p.wait = kind;
@@ -32,12 +34,22 @@ void Routine::promise_type::unhandled_exception() {
     }
 }
 
-float Time::deltaTime() { return g_app ? g_app->deltaTime() : 0.0f; }
-double Time::time() { return g_app ? g_app->time() : 0.0; }
-int Time::frameCount() { return g_app ? g_app->frameCount() : 0; }
-bool Time::inFixedStep() { return g_app && g_app->inFixedStep(); }
+float Time::deltaTime() {
+    return g_app ? g_app->deltaTime() : 0.0f;
+}
+double Time::time() {
+    return g_app ? g_app->time() : 0.0;
+}
+int Time::frameCount() {
+    return g_app ? g_app->frameCount() : 0;
+}
+bool Time::inFixedStep() {
+    return g_app && g_app->inFixedStep();
+}
 
-float Random::value() { return Range(0.0f, 1.0f); }
+float Random::value() {
+    return Range(0.0f, 1.0f);
+}
 float Random::Range(float min, float max) {
     std::uniform_real_distribution<float> d(0.0f, 1.0f);
     return min + (max - min) * d(App::current().rng());
@@ -75,8 +87,10 @@ App::App(AppOptions options) : options_(std::move(options)), scenes_(*this) {
 
 App::~App() {
     // Objects first (their handlers may still reach services), then the services.
-    for (Object* root : scenes_.activeScene().roots()) destroyNow(root);
-    for (Object* root : scenes_.persistentScene().roots()) destroyNow(root);
+    for (Object* root : scenes_.activeScene().roots())
+        destroyNow(root);
+    for (Object* root : scenes_.persistentScene().roots())
+        destroyNow(root);
     for (auto& r : routines_)
         if (!r.dead && r.handle) r.handle.destroy();
     routines_.clear();
@@ -91,7 +105,9 @@ App& App::current() {
     if (!g_app) throw std::logic_error("no eng::App is running");
     return *g_app;
 }
-bool App::exists() { return g_app != nullptr; }
+bool App::exists() {
+    return g_app != nullptr;
+}
 
 void App::addSystem(System* s) {
     systems_.push_back(s);
@@ -103,8 +119,9 @@ void App::removeSystem(System* s) {
 }
 void App::addPicker(PointerPicker* p) {
     pickers_.push_back(p);
-    std::stable_sort(pickers_.begin(), pickers_.end(),
-                     [](PointerPicker* a, PointerPicker* b) { return a->priority() < b->priority(); });
+    std::stable_sort(pickers_.begin(), pickers_.end(), [](PointerPicker* a, PointerPicker* b) {
+        return a->priority() < b->priority();
+    });
 }
 void App::removePicker(PointerPicker* p) {
     pickers_.erase(std::remove(pickers_.begin(), pickers_.end(), p), pickers_.end());
@@ -112,21 +129,25 @@ void App::removePicker(PointerPicker* p) {
 
 void App::beforeSceneUnload() {
     auto systems = systems_;
-    for (System* s : systems) s->BeforeSceneUnload();
+    for (System* s : systems)
+        s->BeforeSceneUnload();
 }
 void App::afterSceneLoad() {
     auto systems = systems_;
-    for (System* s : systems) s->AfterSceneLoad();
+    for (System* s : systems)
+        s->AfterSceneLoad();
 }
 void App::purgeScene(Scene& s) {
-    while (!s.objects().empty()) s.release(s.objects().back().get());
+    while (!s.objects().empty())
+        s.release(s.objects().back().get());
 }
 
 // ---------------- frame ----------------
 
 void App::Advance(float seconds, float frameDt) {
     double end = time_ + seconds - kTimeEpsilon;
-    while (time_ < end) RunFrame(frameDt);
+    while (time_ < end)
+        RunFrame(frameDt);
 }
 
 void App::RunFrame(float dt) {
@@ -150,8 +171,10 @@ void App::RunFrame(float dt) {
             if (c && c->started_) c->FixedUpdate();
         }
         auto systems = systems_;
-        for (System* s : systems) s->FixedStep(Time::kFixedDeltaTime);
-        for (System* s : systems) s->AfterFixedStep();
+        for (System* s : systems)
+            s->FixedStep(Time::kFixedDeltaTime);
+        for (System* s : systems)
+            s->AfterFixedStep();
         ++fixedTick_;
         resumeRoutines(WaitKind::FixedStep);
         inFixed_ = false;
@@ -170,7 +193,8 @@ void App::RunFrame(float dt) {
     }
     {
         auto systems = systems_;
-        for (System* s : systems) s->Frame(dt);
+        for (System* s : systems)
+            s->Frame(dt);
     }
 
     // 4. scheduled calls, then routines on the next frame or elapsed time
@@ -188,7 +212,8 @@ void App::RunFrame(float dt) {
     runPendingStarts();
     {
         auto systems = systems_;
-        for (System* s : systems) s->LateFrame(dt);
+        for (System* s : systems)
+            s->LateFrame(dt);
     }
 
     // 6. deferred destruction
@@ -419,9 +444,12 @@ void App::resumeRoutines(WaitKind phase) {
         if (phase == WaitKind::FixedStep) {
             due = p.wait == WaitKind::FixedStep && p.suspendFixedTick < fixedTick_;
         } else if (p.wait != WaitKind::FixedStep && p.suspendFrame < frame_) {
-            if (p.wait == WaitKind::NextFrame || p.wait == WaitKind::None) due = true;
-            else if (p.wait == WaitKind::Seconds) due = time_ + kTimeEpsilon >= p.resumeAt;
-            else if (p.wait == WaitKind::Until) due = !p.until || p.until();
+            if (p.wait == WaitKind::NextFrame || p.wait == WaitKind::None)
+                due = true;
+            else if (p.wait == WaitKind::Seconds)
+                due = time_ + kTimeEpsilon >= p.resumeAt;
+            else if (p.wait == WaitKind::Until)
+                due = !p.until || p.until();
         }
         if (due) runSegment(i);
     }
@@ -496,7 +524,8 @@ void App::teardown(Object* obj) {
         obj->deactivateComponents();
     }
     auto kids = obj->transform().children();
-    for (Transform* ch : kids) teardown(&ch->object());
+    for (Transform* ch : kids)
+        teardown(&ch->object());
     for (auto& cp : obj->components_) {
         Component* c = cp.get();
         if (c->awoken_ && obj->everActive_) c->OnDestroy();
@@ -514,7 +543,8 @@ void App::destroyNow(Object* obj) {
     // Free the tree, children first.
     std::vector<Object*> tree{obj};
     for (size_t i = 0; i < tree.size(); ++i)
-        for (Transform* ch : tree[i]->transform().children()) tree.push_back(&ch->object());
+        for (Transform* ch : tree[i]->transform().children())
+            tree.push_back(&ch->object());
     if (Transform* p = obj->transform().parent()) {
         auto& sib = p->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), &obj->transform()), sib.end());
@@ -587,7 +617,8 @@ Object* App::instantiate(const Object& original, Transform* parent) {
         }
     }
     // Own active flags as in the template; activation (and creation handlers) happen now.
-    for (auto& p : pairs) p.dst->activeSelf_ = p.src->activeSelf();
+    for (auto& p : pairs)
+        p.dst->activeSelf_ = p.src->activeSelf();
     root->setName(original.name() + "(Clone)");
     if (parent)
         root->transform().SetParent(parent, false);
@@ -598,8 +629,12 @@ Object* App::instantiate(const Object& original, Transform* parent) {
 
 // ---------------- pointer ----------------
 
-void App::PointerDown(Vec2 screen) { pointerQueue_.push_back({true, screen}); }
-void App::PointerUp(Vec2 screen) { pointerQueue_.push_back({false, screen}); }
+void App::PointerDown(Vec2 screen) {
+    pointerQueue_.push_back({true, screen});
+}
+void App::PointerUp(Vec2 screen) {
+    pointerQueue_.push_back({false, screen});
+}
 
 Object* App::PickAt(Vec2 screen) {
     int bestPriority = 1 << 30;
@@ -630,7 +665,8 @@ static PointerEvent MakeEvent(App& app, Vec2 screen, Object* pressed) {
 template <class Fn>
 static void ForEachEnabled(Object* o, Fn fn) {
     std::vector<Ref<Component>> comps;
-    for (auto& c : o->components()) comps.emplace_back(c.get());
+    for (auto& c : o->components())
+        comps.emplace_back(c.get());
     for (auto& r : comps)
         if (Component* c = r.get())
             if (c->isActiveAndEnabled()) fn(c);

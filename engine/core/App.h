@@ -25,9 +25,9 @@ namespace eng {
 class Time {
 public:
     static constexpr float kFixedDeltaTime = 0.02f;
-    static float deltaTime();       // the current frame's delta (the fixed step inside it)
+    static float deltaTime();  // the current frame's delta (the fixed step inside it)
     static float fixedDeltaTime() { return kFixedDeltaTime; }
-    static double time();           // game seconds since the app started
+    static double time();  // game seconds since the app started
     static int frameCount();
     static bool inFixedStep();
 };
@@ -35,8 +35,8 @@ public:
 // One seeded random source per app.
 class Random {
 public:
-    static float value();                     // [0, 1]
-    static float Range(float min, float max); // [min, max]
+    static float value();                      // [0, 1]
+    static float Range(float min, float max);  // [min, max]
     static int Range(int min, int maxExclusive);
     static Vec3 insideUnitSphere();
     static Vec2 insideUnitCircle();

@@ -17,7 +17,7 @@ struct ContactPoint {
 
 // A contact or trigger event of either physics world, seen from the receiving component.
 struct Collision {
-    Object* other = nullptr;          // the other object (never null while delivered)
+    Object* other = nullptr;  // the other object (never null while delivered)
     Component* otherCollider = nullptr;
     Component* ownCollider = nullptr;
     Vec3 relativeVelocity;
@@ -32,9 +32,9 @@ struct Collision {
 enum class PointerButton : uint8_t { Primary };
 
 struct PointerEvent {
-    Vec2 screen;      // window pixels
-    Vec2 reference;   // canvas reference pixels (1080 x 1920)
-    Vec3 world;       // on the z = 0 plane of the side view
+    Vec2 screen;                // window pixels
+    Vec2 reference;             // canvas reference pixels (1080 x 1920)
+    Vec3 world;                 // on the z = 0 plane of the side view
     Object* pressed = nullptr;  // the object that took the press
 };
 

@@ -19,22 +19,38 @@ void Log::Write(LogLevel level, std::string_view text) {
     auto& s = state();
     s.lines.push_back({level, std::string(text)});
     if (s.echo) {
-        const char* prefix = level == LogLevel::Info ? "" : level == LogLevel::Warning ? "warning: " : "error: ";
+        const char* prefix = level == LogLevel::Info      ? ""
+                             : level == LogLevel::Warning ? "warning: "
+                                                          : "error: ";
         std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
     }
 }
-void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
-void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
-void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
-const std::vector<LogLine>& Log::Lines() { return state().lines; }
-bool Log::Contains(std::string_view exactLine) { return Count(exactLine) > 0; }
+void Log::Info(std::string_view text) {
+    Write(LogLevel::Info, text);
+}
+void Log::Warning(std::string_view text) {
+    Write(LogLevel::Warning, text);
+}
+void Log::Error(std::string_view text) {
+    Write(LogLevel::Error, text);
+}
+const std::vector<LogLine>& Log::Lines() {
+    return state().lines;
+}
+bool Log::Contains(std::string_view exactLine) {
+    return Count(exactLine) > 0;
+}
 int Log::Count(std::string_view exactLine) {
     int n = 0;
     for (auto& l : state().lines)
         if (l.text == exactLine) ++n;
     return n;
 }
-void Log::Clear() { state().lines.clear(); }
-void Log::SetEcho(bool on) { state().echo = on; }
+void Log::Clear() {
+    state().lines.clear();
+}
+void Log::SetEcho(bool on) {
+    state().echo = on;
+}
 
 }  // namespace eng

@@ -18,12 +18,23 @@ struct Vec2 {
     constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
     constexpr Vec2 operator/(float s) const { return {x / s, y / s}; }
     constexpr Vec2 operator-() const { return {-x, -y}; }
-    Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
-    Vec2& operator-=(Vec2 o) { x -= o.x; y -= o.y; return *this; }
+    Vec2& operator+=(Vec2 o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    Vec2& operator-=(Vec2 o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
     constexpr bool operator==(const Vec2&) const = default;
     float length() const { return std::sqrt(x * x + y * y); }
     float dot(Vec2 o) const { return x * o.x + y * o.y; }
-    Vec2 normalized() const { float l = length(); return l > 1e-9f ? *this / l : Vec2{}; }
+    Vec2 normalized() const {
+        float l = length();
+        return l > 1e-9f ? *this / l : Vec2{};
+    }
 };
 
 struct Vec3 {
@@ -36,15 +47,33 @@ struct Vec3 {
     constexpr Vec3 operator*(float s) const { return {x * s, y * s, z * s}; }
     constexpr Vec3 operator/(float s) const { return {x / s, y / s, z / s}; }
     constexpr Vec3 operator-() const { return {-x, -y, -z}; }
-    Vec3& operator+=(Vec3 o) { x += o.x; y += o.y; z += o.z; return *this; }
-    Vec3& operator-=(Vec3 o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-    Vec3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
+    Vec3& operator+=(Vec3 o) {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
+    Vec3& operator-=(Vec3 o) {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        return *this;
+    }
+    Vec3& operator*=(float s) {
+        x *= s;
+        y *= s;
+        z *= s;
+        return *this;
+    }
     constexpr bool operator==(const Vec3&) const = default;
     constexpr Vec3 scaled(Vec3 o) const { return {x * o.x, y * o.y, z * o.z}; }
     float length() const { return std::sqrt(x * x + y * y + z * z); }
     float dot(Vec3 o) const { return x * o.x + y * o.y + z * o.z; }
     Vec3 cross(Vec3 o) const { return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x}; }
-    Vec3 normalized() const { float l = length(); return l > 1e-9f ? *this / l : Vec3{}; }
+    Vec3 normalized() const {
+        float l = length();
+        return l > 1e-9f ? *this / l : Vec3{};
+    }
     Vec2 xy() const { return {x, y}; }
     static float Distance(Vec3 a, Vec3 b) { return (a - b).length(); }
     // Moves from `from` towards `to` by at most `maxStep`, never passing `to`.
@@ -80,7 +109,9 @@ struct Quat {
     }
     float dot(const Quat& o) const { return x * o.x + y * o.y + z * o.z + w * o.w; }
     // Same rotation (q and -q are equal rotations).
-    bool approx(const Quat& o, float eps = 1e-4f) const { return std::fabs(std::fabs(dot(o)) - 1) < eps; }
+    bool approx(const Quat& o, float eps = 1e-4f) const {
+        return std::fabs(std::fabs(dot(o)) - 1) < eps;
+    }
     bool operator==(const Quat&) const = default;
 };
 
@@ -99,8 +130,12 @@ struct Color {
     }
 };
 
-inline float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+inline float Clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
+inline float Lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 
 // Rigid transform with scale, used for world matrices of the hierarchy.
 struct Pose {

@@ -10,9 +10,13 @@ namespace eng {
 
 // ---------------- Component ----------------
 
-Transform& Component::transform() const { return object_->transform(); }
+Transform& Component::transform() const {
+    return object_->transform();
+}
 
-std::string Component::typeName() const { return type_ ? type_->name : "Component"; }
+std::string Component::typeName() const {
+    return type_ ? type_->name : "Component";
+}
 
 bool Component::isActiveAndEnabled() const {
     return enabled_ && object_ && object_->activeInHierarchy();
@@ -43,25 +47,34 @@ void Component::Invoke(const std::string& method, float delaySeconds) {
 void Component::CancelInvoke(const std::string& method) {
     App::current().cancelInvoke(this, &method);
 }
-void Component::CancelInvoke() { App::current().cancelInvoke(this, nullptr); }
+void Component::CancelInvoke() {
+    App::current().cancelInvoke(this, nullptr);
+}
 bool Component::IsInvoking(const std::string& method) const {
     return App::current().isInvoking(this, method);
 }
 RoutineHandle Component::StartRoutine(Routine routine) {
     return App::current().startRoutine(this, std::move(routine));
 }
-void Component::StopRoutine(RoutineHandle h) { App::current().stopRoutine(this, h); }
-void Component::StopAllRoutines() { App::current().stopAllRoutines(this); }
+void Component::StopRoutine(RoutineHandle h) {
+    App::current().stopRoutine(this, h);
+}
+void Component::StopAllRoutines() {
+    App::current().stopAllRoutines(this);
+}
 
 // ---------------- Transform ----------------
 
 static uint64_t g_poseCounter = 1;
 
-void Transform::touch() { version_ = ++g_poseCounter; }
+void Transform::touch() {
+    version_ = ++g_poseCounter;
+}
 
 uint64_t Transform::poseVersion() const {
     uint64_t v = version_;
-    for (const Transform* p = parent_; p; p = p->parent_) v = std::max(v, p->version_);
+    for (const Transform* p = parent_; p; p = p->parent_)
+        v = std::max(v, p->version_);
     return v;
 }
 
@@ -112,7 +125,8 @@ void Transform::setPositionAndRotation(Vec3 p, Quat q) {
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (newParent == parent_) return;
     if (newParent && (newParent == this || newParent->IsChildOf(this))) {
-        Log::Error("SetParent: " + object().name() + " cannot become a child of its own descendant");
+        Log::Error("SetParent: " + object().name() +
+                   " cannot become a child of its own descendant");
         return;
     }
     Pose world = worldPose();
@@ -152,7 +166,8 @@ Transform* Transform::Find(const std::string& path) const {
     size_t start = 0;
     while (start <= path.size()) {
         size_t slash = path.find('/', start);
-        std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        std::string part =
+            path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         if (!part.empty()) {
             const Transform* next = nullptr;
             for (Transform* ch : cur->children_)
@@ -191,7 +206,8 @@ Object::Object(std::string name) : name_(std::move(name)), seq_(++g_objectSeq) {
 
 Object::~Object() {
     // Components die with the object; their Refs read as empty from here on.
-    for (auto& c : components_) c->markDead();
+    for (auto& c : components_)
+        c->markDead();
     markDead();
 }
 
@@ -201,7 +217,8 @@ Object* Object::parentObject() const {
 
 std::string Object::path() const {
     std::string p = name_;
-    for (Object* o = parentObject(); o; o = o->parentObject()) p = o->name_ + "/" + p;
+    for (Object* o = parentObject(); o; o = o->parentObject())
+        p = o->name_ + "/" + p;
     return p;
 }
 
@@ -333,14 +350,16 @@ void Destroy(Component* c) {
 void DontDestroyOnLoad(Object* obj) {
     if (!obj) return;
     Object* root = obj;
-    while (root->parentObject()) root = root->parentObject();
+    while (root->parentObject())
+        root = root->parentObject();
     App& app = App::current();
     Scene& persistent = app.scenes().persistentScene();
     if (root->scene() == &persistent) return;
     // Move the whole tree into the scene that survives loads.
     std::vector<Object*> tree{root};
     for (size_t i = 0; i < tree.size(); ++i)
-        for (Transform* ch : tree[i]->transform().children()) tree.push_back(&ch->object());
+        for (Transform* ch : tree[i]->transform().children())
+            tree.push_back(&ch->object());
     for (Object* o : tree) {
         Scene* from = o->scene();
         auto owned = from->release(o);

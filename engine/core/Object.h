@@ -8,8 +8,8 @@
 
 #include "engine/core/Events.h"
 #include "engine/core/Math.h"
-#include "engine/core/Reflection.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/Routine.h"
 
 namespace eng {
@@ -152,7 +152,9 @@ public:
     void setEulerAngles(Vec3 deg) { setRotation(Quat::Euler(deg)); }
     void setPositionAndRotation(Vec3 p, Quat q);
     Vec3 TransformPoint(Vec3 local) const { return worldPose().TransformPoint(local); }
-    Vec3 InverseTransformPoint(Vec3 world) const { return worldPose().InverseTransformPoint(world); }
+    Vec3 InverseTransformPoint(Vec3 world) const {
+        return worldPose().InverseTransformPoint(world);
+    }
 
     Transform* parent() const { return parent_; }
     // Null detaches. With worldPositionStays the world pose is kept, otherwise the local one.

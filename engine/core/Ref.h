@@ -44,8 +44,14 @@ public:
         else
             life_.reset();
     }
-    Ref& operator=(T* p) { reset(p); return *this; }
-    Ref& operator=(std::nullptr_t) { reset(); return *this; }
+    Ref& operator=(T* p) {
+        reset(p);
+        return *this;
+    }
+    Ref& operator=(std::nullptr_t) {
+        reset();
+        return *this;
+    }
 
     T* get() const { return (ptr_ && life_ && life_->alive) ? ptr_ : nullptr; }
     T* operator->() const { return get(); }

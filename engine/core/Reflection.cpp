@@ -7,29 +7,60 @@
 namespace eng {
 
 using json = nlohmann::json;
-static const json& J(const void* p) { return *static_cast<const json*>(p); }
+static const json& J(const void* p) {
+    return *static_cast<const json*>(p);
+}
 
-bool DataValue::isNull() const { return J(j_).is_null(); }
-bool DataValue::isBool() const { return J(j_).is_boolean(); }
-bool DataValue::isNumber() const { return J(j_).is_number(); }
-bool DataValue::isInteger() const { return J(j_).is_number_integer(); }
-bool DataValue::isString() const { return J(j_).is_string(); }
-bool DataValue::isArray() const { return J(j_).is_array(); }
-bool DataValue::isObject() const { return J(j_).is_object(); }
-bool DataValue::asBool() const { return J(j_).get<bool>(); }
-double DataValue::asNumber() const { return J(j_).get<double>(); }
-long long DataValue::asInteger() const { return J(j_).get<long long>(); }
-std::string DataValue::asString() const { return J(j_).get<std::string>(); }
-size_t DataValue::size() const { return J(j_).size(); }
-DataValue DataValue::at(size_t i) const { return DataValue(&J(j_).at(i)); }
+bool DataValue::isNull() const {
+    return J(j_).is_null();
+}
+bool DataValue::isBool() const {
+    return J(j_).is_boolean();
+}
+bool DataValue::isNumber() const {
+    return J(j_).is_number();
+}
+bool DataValue::isInteger() const {
+    return J(j_).is_number_integer();
+}
+bool DataValue::isString() const {
+    return J(j_).is_string();
+}
+bool DataValue::isArray() const {
+    return J(j_).is_array();
+}
+bool DataValue::isObject() const {
+    return J(j_).is_object();
+}
+bool DataValue::asBool() const {
+    return J(j_).get<bool>();
+}
+double DataValue::asNumber() const {
+    return J(j_).get<double>();
+}
+long long DataValue::asInteger() const {
+    return J(j_).get<long long>();
+}
+std::string DataValue::asString() const {
+    return J(j_).get<std::string>();
+}
+size_t DataValue::size() const {
+    return J(j_).size();
+}
+DataValue DataValue::at(size_t i) const {
+    return DataValue(&J(j_).at(i));
+}
 bool DataValue::has(const std::string& key) const {
     return J(j_).is_object() && J(j_).contains(key);
 }
-DataValue DataValue::get(const std::string& key) const { return DataValue(&J(j_).at(key)); }
+DataValue DataValue::get(const std::string& key) const {
+    return DataValue(&J(j_).at(key));
+}
 std::vector<std::string> DataValue::keys() const {
     std::vector<std::string> out;
     if (J(j_).is_object())
-        for (auto it = J(j_).begin(); it != J(j_).end(); ++it) out.push_back(it.key());
+        for (auto it = J(j_).begin(); it != J(j_).end(); ++it)
+            out.push_back(it.key());
     return out;
 }
 std::string DataValue::dump() const {
@@ -60,9 +91,10 @@ static float ReadFloat(const DataValue& v) {
 
 static void ReadFloats(const DataValue& v, float* out, size_t n, const char* what) {
     if (!v.isArray() || v.size() != n)
-        throw FieldError(std::string("expected ") + what + " as an array of " +
-                         std::to_string(n) + " numbers, got " + v.dump());
-    for (size_t i = 0; i < n; ++i) out[i] = ReadFloat(v.at(i));
+        throw FieldError(std::string("expected ") + what + " as an array of " + std::to_string(n) +
+                         " numbers, got " + v.dump());
+    for (size_t i = 0; i < n; ++i)
+        out[i] = ReadFloat(v.at(i));
 }
 
 void FieldTraits<bool>::load(bool& out, const DataValue& v, RefResolver&) {
@@ -73,7 +105,9 @@ void FieldTraits<int>::load(int& out, const DataValue& v, RefResolver&) {
     if (!v.isInteger()) throw FieldError("expected an integer, got " + v.dump());
     out = static_cast<int>(v.asInteger());
 }
-void FieldTraits<float>::load(float& out, const DataValue& v, RefResolver&) { out = ReadFloat(v); }
+void FieldTraits<float>::load(float& out, const DataValue& v, RefResolver&) {
+    out = ReadFloat(v);
+}
 void FieldTraits<std::string>::load(std::string& out, const DataValue& v, RefResolver&) {
     if (!v.isString()) throw FieldError("expected a string, got " + v.dump());
     out = v.asString();
@@ -139,7 +173,8 @@ const TypeInfo* TypeRegistry::Find(const std::string& name) {
     while (!p.empty()) {
         auto fns = std::move(p);
         p.clear();
-        for (auto& f : fns) f();
+        for (auto& f : fns)
+            f();
     }
     if (name.empty()) return nullptr;
     auto it = types().find(name);
@@ -148,7 +183,8 @@ const TypeInfo* TypeRegistry::Find(const std::string& name) {
 std::vector<std::string> TypeRegistry::Names() {
     Find("");
     std::vector<std::string> out;
-    for (auto& [k, v] : types()) out.push_back(k);
+    for (auto& [k, v] : types())
+        out.push_back(k);
     return out;
 }
 
@@ -174,7 +210,8 @@ bool TypeInfo::isA(const std::string& typeName) const {
 }
 void TypeInfo::forEachField(const std::function<void(const FieldInfo&)>& f) const {
     if (const TypeInfo* b = base()) b->forEachField(f);
-    for (auto& fi : fields) f(fi);
+    for (auto& fi : fields)
+        f(fi);
 }
 
 }  // namespace eng

@@ -124,10 +124,10 @@ struct EnumDeclarer {
 template <class T, class = void>
 struct FieldTraits;  // undefined for unsupported types
 
-#define ENG_SIMPLE_TRAITS(T)                                              \
-    template <>                                                           \
-    struct FieldTraits<T> {                                               \
-        static void load(T& out, const DataValue& v, RefResolver&);       \
+#define ENG_SIMPLE_TRAITS(T)                                                   \
+    template <>                                                                \
+    struct FieldTraits<T> {                                                    \
+        static void load(T& out, const DataValue& v, RefResolver&);            \
         static void copy(T& dst, const T& src, const RefRemap&) { dst = src; } \
     };
 ENG_SIMPLE_TRAITS(bool)
@@ -146,9 +146,10 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
         if (v.isString()) {
             if (!EnumFromName(v.asString(), out)) {
                 std::string known;
-                for (auto& n : EnumNames<E>::names()) known += (known.empty() ? "" : ", ") + n;
-                throw FieldError("enum member \"" + v.asString() + "\" does not exist (known: " +
-                                 known + ")");
+                for (auto& n : EnumNames<E>::names())
+                    known += (known.empty() ? "" : ", ") + n;
+                throw FieldError("enum member \"" + v.asString() +
+                                 "\" does not exist (known: " + known + ")");
             }
         } else if (v.isInteger()) {
             out = static_cast<E>(v.asInteger());
@@ -202,7 +203,8 @@ struct FieldTraits<std::vector<T>> {
     }
     static void copy(std::vector<T>& dst, const std::vector<T>& src, const RefRemap& m) {
         dst.resize(src.size());
-        for (size_t i = 0; i < src.size(); ++i) FieldTraits<T>::copy(dst[i], src[i], m);
+        for (size_t i = 0; i < src.size(); ++i)
+            FieldTraits<T>::copy(dst[i], src[i], m);
     }
 };
 
@@ -232,9 +234,9 @@ struct TypeInfo {
     std::string name;
     std::string baseName;  // registered base class whose fields and methods are inherited
     std::function<std::unique_ptr<Component>()> create;
-    uint8_t hooks = 0;  // HookBits of the class
-    std::vector<FieldInfo> fields;     // own fields only; see findField
-    std::vector<MethodInfo> methods;   // own methods only; see findMethod
+    uint8_t hooks = 0;                // HookBits of the class
+    std::vector<FieldInfo> fields;    // own fields only; see findField
+    std::vector<MethodInfo> methods;  // own methods only; see findMethod
     const FieldInfo* findField(const std::string& n) const;
     const MethodInfo* findMethod(const std::string& n) const;
     const TypeInfo* base() const;
@@ -271,37 +273,33 @@ public:
     }
 
     TypeBuilder& method(const char* name, void (T::*fn)()) {
-        info_.methods.push_back(
-            {name, MethodArg::Kind::None, [fn](Component& c, const MethodArg&) {
-                 (static_cast<T&>(c).*fn)();
-             }});
+        info_.methods.push_back({name, MethodArg::Kind::None, [fn](Component& c, const MethodArg&) {
+                                     (static_cast<T&>(c).*fn)();
+                                 }});
         return *this;
     }
     TypeBuilder& method(const char* name, void (T::*fn)(int)) {
-        info_.methods.push_back({name, MethodArg::Kind::Int, [fn](Component& c, const MethodArg& a) {
-                                     (static_cast<T&>(c).*fn)(a.i);
-                                 }});
+        info_.methods.push_back(
+            {name, MethodArg::Kind::Int,
+             [fn](Component& c, const MethodArg& a) { (static_cast<T&>(c).*fn)(a.i); }});
         return *this;
     }
     TypeBuilder& method(const char* name, void (T::*fn)(bool)) {
         info_.methods.push_back(
-            {name, MethodArg::Kind::Bool, [fn](Component& c, const MethodArg& a) {
-                 (static_cast<T&>(c).*fn)(a.b);
-             }});
+            {name, MethodArg::Kind::Bool,
+             [fn](Component& c, const MethodArg& a) { (static_cast<T&>(c).*fn)(a.b); }});
         return *this;
     }
     TypeBuilder& method(const char* name, void (T::*fn)(float)) {
         info_.methods.push_back(
-            {name, MethodArg::Kind::Float, [fn](Component& c, const MethodArg& a) {
-                 (static_cast<T&>(c).*fn)(a.f);
-             }});
+            {name, MethodArg::Kind::Float,
+             [fn](Component& c, const MethodArg& a) { (static_cast<T&>(c).*fn)(a.f); }});
         return *this;
     }
     TypeBuilder& method(const char* name, void (T::*fn)(std::string)) {
         info_.methods.push_back(
-            {name, MethodArg::Kind::String, [fn](Component& c, const MethodArg& a) {
-                 (static_cast<T&>(c).*fn)(a.s);
-             }});
+            {name, MethodArg::Kind::String,
+             [fn](Component& c, const MethodArg& a) { (static_cast<T&>(c).*fn)(a.s); }});
         return *this;
     }
 

@@ -28,7 +28,7 @@ class Routine {
 public:
     struct promise_type {
         WaitKind wait = WaitKind::None;
-        double resumeAt = 0;  // game time for WaitKind::Seconds
+        double resumeAt = 0;            // game time for WaitKind::Seconds
         int suspendFrame = 0;           // frame waits resume in a later frame
         uint64_t suspendFixedTick = 0;  // fixed-step waits resume at a later physics step
         std::function<bool()> until;
@@ -36,7 +36,7 @@ public:
 
         promise_type() = default;
         template <class Self, class... Args>
-            requires std::is_base_of_v<Referenceable, std::remove_cvref_t<Self>>
+        requires std::is_base_of_v<Referenceable, std::remove_cvref_t<Self>>
         explicit promise_type(Self& self, Args&&...) : definer(self.lifetime()) {}
 
         Routine get_return_object() {

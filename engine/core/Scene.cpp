@@ -85,8 +85,9 @@ int SceneManager::SubscribeLoaded(std::function<void(Scene&, int)> handler) {
 }
 
 void SceneManager::UnsubscribeLoaded(int id) {
-    subs_.erase(std::remove_if(subs_.begin(), subs_.end(), [id](const Sub& s) { return s.id == id; }),
-                subs_.end());
+    subs_.erase(
+        std::remove_if(subs_.begin(), subs_.end(), [id](const Sub& s) { return s.id == id; }),
+        subs_.end());
 }
 
 const std::vector<std::string>& SceneManager::buildList() {
@@ -97,7 +98,8 @@ const std::vector<std::string>& SceneManager::buildList() {
             try {
                 auto j = nlohmann::json::parse(in);
                 const auto& arr = j.is_object() ? j.at("scenes") : j;
-                for (auto& s : arr) buildList_.push_back(s.get<std::string>());
+                for (auto& s : arr)
+                    buildList_.push_back(s.get<std::string>());
             } catch (const std::exception& e) {
                 Log::Error(std::string("build.json: ") + e.what());
             }
@@ -160,11 +162,13 @@ void SceneManager::processPending(float) {
 void SceneManager::replaceWith(std::unique_ptr<Scene> next) {
     app_.beforeSceneUnload();
     // Tear down the running scene: every object deactivated, then destroyed.
-    for (Object* root : active_->roots()) app_.destroyNow(root);
+    for (Object* root : active_->roots())
+        app_.destroyNow(root);
     app_.purgeScene(*active_);
     active_ = std::move(next);
     ++loadCount_;
-    for (Object* root : active_->roots()) root->refreshActive(true);
+    for (Object* root : active_->roots())
+        root->refreshActive(true);
     app_.afterSceneLoad();
     notifyLoaded();
 }
@@ -172,7 +176,8 @@ void SceneManager::replaceWith(std::unique_ptr<Scene> next) {
 void SceneManager::notifyLoaded() {
     auto subs = subs_;
     for (auto& s : subs) {
-        bool still = std::any_of(subs_.begin(), subs_.end(), [&](const Sub& x) { return x.id == s.id; });
+        bool still =
+            std::any_of(subs_.begin(), subs_.end(), [&](const Sub& x) { return x.id == s.id; });
         if (still) s.fn(*active_, 0);
     }
 }

@@ -87,7 +87,8 @@ public:
             if (accept(c.get())) return c.get();
         }
         throw FieldError("\"" + token + "\" has no component " +
-                         (typeName.empty() ? std::string("of the field's type") : "\"" + typeName + "\" of the field's type"));
+                         (typeName.empty() ? std::string("of the field's type")
+                                           : "\"" + typeName + "\" of the field's type"));
     }
 
 private:
@@ -154,16 +155,19 @@ private:
 
     std::vector<Object*> readEntry(const json& e, const std::string& file, Scope* scope,
                                    Object* parent) {
-        if (!e.is_object()) fail(file, parent ? parent->path() : "", "an object entry must be a JSON object");
+        if (!e.is_object())
+            fail(file, parent ? parent->path() : "", "an object entry must be a JSON object");
         if (e.contains("include")) return readInclude(e, file, scope, parent);
 
-        std::string name = e.contains("name") ? str(e, "name", file, pathOf(parent, "?")) : "Object";
+        std::string name =
+            e.contains("name") ? str(e, "name", file, pathOf(parent, "?")) : "Object";
         std::string objPath = pathOf(parent, name);
-        static const std::set<std::string> known{"id", "name", "tag", "layer", "active", "position",
-                                                 "rotation", "scale", "components", "children",
-                                                 "comment"};
+        static const std::set<std::string> known{"id",         "name",     "tag",      "layer",
+                                                 "active",     "position", "rotation", "scale",
+                                                 "components", "children", "comment"};
         for (auto it = e.begin(); it != e.end(); ++it)
-            if (!known.count(it.key())) fail(file, objPath, "unknown object key \"" + it.key() + "\"");
+            if (!known.count(it.key()))
+                fail(file, objPath, "unknown object key \"" + it.key() + "\"");
 
         auto owned = std::make_unique<Object>(name);
         Object* o = scene_.adopt(std::move(owned));
@@ -171,18 +175,21 @@ private:
         applyObjectProps(o, e, file, objPath);
         if (e.contains("id")) {
             std::string id = str(e, "id", file, objPath);
-            if (scope->ids.count(id)) fail(file, objPath, "id \"" + id + "\" is used twice in this file");
+            if (scope->ids.count(id))
+                fail(file, objPath, "id \"" + id + "\" is used twice in this file");
             scope->ids[id] = o;
         }
         if (e.contains("components")) {
             const json& comps = e.at("components");
             if (!comps.is_array()) fail(file, objPath, "\"components\" must be an array");
-            for (auto& c : comps) readComponent(o, c, file, objPath, scope);
+            for (auto& c : comps)
+                readComponent(o, c, file, objPath, scope);
         }
         if (e.contains("children")) {
             const json& kids = e.at("children");
             if (!kids.is_array()) fail(file, objPath, "\"children\" must be an array");
-            for (auto& k : kids) readEntry(k, file, scope, o);
+            for (auto& k : kids)
+                readEntry(k, file, scope, o);
         }
         return {o};
     }
@@ -203,8 +210,10 @@ private:
             o->activeSelf_ = a.get<bool>();
         }
         Transform& t = o->transform();
-        if (e.contains("position")) t.setLocalPosition(vec3(e.at("position"), file, objPath, "position"));
-        if (e.contains("rotation")) t.setLocalRotation(Quat::Euler(vec3(e.at("rotation"), file, objPath, "rotation")));
+        if (e.contains("position"))
+            t.setLocalPosition(vec3(e.at("position"), file, objPath, "position"));
+        if (e.contains("rotation"))
+            t.setLocalRotation(Quat::Euler(vec3(e.at("rotation"), file, objPath, "rotation")));
         if (e.contains("scale")) {
             const json& s = e.at("scale");
             if (s.is_number()) {
@@ -216,50 +225,63 @@ private:
         }
     }
 
-    Vec3 vec3(const json& v, const std::string& file, const std::string& objPath, const char* field) {
+    Vec3 vec3(const json& v, const std::string& file, const std::string& objPath,
+              const char* field) {
         if (v.is_array() && (v.size() == 2 || v.size() == 3)) {
             bool ok = true;
-            for (auto& x : v) ok = ok && x.is_number();
-            if (ok) return {v[0].get<float>(), v[1].get<float>(), v.size() == 3 ? v[2].get<float>() : 0.0f};
+            for (auto& x : v)
+                ok = ok && x.is_number();
+            if (ok)
+                return {v[0].get<float>(), v[1].get<float>(),
+                        v.size() == 3 ? v[2].get<float>() : 0.0f};
         }
-        fail(file, objPath, std::string("field \"") + field + "\": expected [x, y, z], got " + v.dump());
+        fail(file, objPath,
+             std::string("field \"") + field + "\": expected [x, y, z], got " + v.dump());
     }
 
-    std::string str(const json& e, const char* key, const std::string& file, const std::string& objPath) {
+    std::string str(const json& e, const char* key, const std::string& file,
+                    const std::string& objPath) {
         const json& v = e.at(key);
-        if (!v.is_string()) fail(file, objPath, std::string("field \"") + key + "\": expected a string");
+        if (!v.is_string())
+            fail(file, objPath, std::string("field \"") + key + "\": expected a string");
         return v.get<std::string>();
     }
 
-    void readComponent(Object* o, const json& c, const std::string& file, const std::string& objPath,
-                       Scope* scope) {
+    void readComponent(Object* o, const json& c, const std::string& file,
+                       const std::string& objPath, Scope* scope) {
         if (!c.is_object() || !c.contains("type") || !c.at("type").is_string())
             fail(file, objPath, "a component needs a \"type\" string");
         std::string typeName = c.at("type").get<std::string>();
         const TypeInfo* type = TypeRegistry::Find(typeName);
-        if (!type || !type->create) fail(file, objPath, "unknown component type \"" + typeName + "\"");
+        if (!type || !type->create)
+            fail(file, objPath, "unknown component type \"" + typeName + "\"");
         Component* comp = o->AddComponent(*type);
         queueFields(comp, *type, c, file, objPath + " (" + typeName + ")", scope);
     }
 
-    void queueFields(Component* comp, const TypeInfo& type, const json& fields, const std::string& file,
-                     const std::string& where, Scope* scope) {
+    void queueFields(Component* comp, const TypeInfo& type, const json& fields,
+                     const std::string& file, const std::string& where, Scope* scope) {
         for (auto it = fields.begin(); it != fields.end(); ++it) {
             const std::string& key = it.key();
             if (key == "type" || key == "comment") continue;
             if (key == "enabled") {
-                if (!it->is_boolean()) fail(file, where, "field \"enabled\": expected true or false");
+                if (!it->is_boolean())
+                    fail(file, where, "field \"enabled\": expected true or false");
                 comp->enabled_ = it->get<bool>();
                 continue;
             }
-            if (!type.findField(key)) fail(file, where, "unknown field \"" + key + "\" of " + type.name);
+            if (!type.findField(key))
+                fail(file, where, "unknown field \"" + key + "\" of " + type.name);
             pending_.push_back({comp, key, &*it, scope, file, where});
         }
     }
 
-    std::vector<Object*> readInclude(const json& e, const std::string& file, Scope* scope, Object* parent) {
+    std::vector<Object*> readInclude(const json& e, const std::string& file, Scope* scope,
+                                     Object* parent) {
         const json& inc = e.at("include");
-        std::string where = pathOf(parent, e.contains("name") && e.at("name").is_string() ? e.at("name").get<std::string>() : "?");
+        std::string where = pathOf(parent, e.contains("name") && e.at("name").is_string()
+                                               ? e.at("name").get<std::string>()
+                                               : "?");
         if (!inc.is_string()) fail(file, where, "field \"include\": expected a file path");
         std::string rel = inc.get<std::string>();
         std::string path = root_ + "/" + rel;
@@ -273,38 +295,44 @@ private:
         if (made.empty()) return made;
         Object* root = made.front();
         std::string objPath = root->path();
-        static const std::set<std::string> known{"include", "id", "name", "tag", "layer", "active",
-                                                 "position", "rotation", "scale", "set", "children",
-                                                 "components", "comment"};
+        static const std::set<std::string> known{
+            "include",  "id",    "name", "tag",      "layer",      "active", "position",
+            "rotation", "scale", "set",  "children", "components", "comment"};
         for (auto it = e.begin(); it != e.end(); ++it)
-            if (!known.count(it.key())) fail(file, objPath, "unknown include key \"" + it.key() + "\"");
+            if (!known.count(it.key()))
+                fail(file, objPath, "unknown include key \"" + it.key() + "\"");
         if (made.size() == 1) applyObjectProps(root, e, file, objPath);
         if (e.contains("id")) {
             std::string id = str(e, "id", file, objPath);
-            if (scope->ids.count(id)) fail(file, objPath, "id \"" + id + "\" is used twice in this file");
+            if (scope->ids.count(id))
+                fail(file, objPath, "id \"" + id + "\" is used twice in this file");
             scope->ids[id] = root;
             scope->includes[id] = inner;
         }
         if (e.contains("set")) {
             const json& set = e.at("set");
             if (!set.is_object()) fail(file, objPath, "\"set\" must be an object");
-            for (auto it = set.begin(); it != set.end(); ++it) applySet(root, it.key(), *it, file, scope);
+            for (auto it = set.begin(); it != set.end(); ++it)
+                applySet(root, it.key(), *it, file, scope);
         }
         if (e.contains("components")) {
             const json& comps = e.at("components");
             if (!comps.is_array()) fail(file, objPath, "\"components\" must be an array");
-            for (auto& c : comps) readComponent(root, c, file, objPath, scope);
+            for (auto& c : comps)
+                readComponent(root, c, file, objPath, scope);
         }
         if (e.contains("children")) {
             const json& kids = e.at("children");
             if (!kids.is_array()) fail(file, objPath, "\"children\" must be an array");
-            for (auto& k : kids) readEntry(k, file, scope, root);
+            for (auto& k : kids)
+                readEntry(k, file, scope, root);
         }
         return made;
     }
 
     // "Type", "Child/Path:Type" (component fields) or "Child/Path" (object keys).
-    void applySet(Object* root, const std::string& key, const json& v, const std::string& file, Scope* scope) {
+    void applySet(Object* root, const std::string& key, const json& v, const std::string& file,
+                  Scope* scope) {
         std::string path = key, typeName;
         size_t colon = key.find(':');
         bool isComponent = colon != std::string::npos || TypeRegistry::Find(key) != nullptr;
@@ -317,7 +345,8 @@ private:
         }
         Object* target = path.empty() ? root : root->FindChild(path);
         if (!target) fail(file, root->path(), "\"set\": no child \"" + path + "\"");
-        if (!v.is_object()) fail(file, target->path(), "\"set\": \"" + key + "\" must be an object");
+        if (!v.is_object())
+            fail(file, target->path(), "\"set\": \"" + key + "\" must be an object");
         if (!isComponent) {
             applyObjectProps(target, v, file, target->path());
             return;
@@ -333,7 +362,8 @@ private:
         size_t start = 0;
         while (true) {
             size_t dot = id.find('.', start);
-            parts.push_back(id.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
+            parts.push_back(
+                id.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
             if (dot == std::string::npos) break;
             start = dot + 1;
         }
@@ -342,8 +372,10 @@ private:
             bool ok = true;
             for (size_t i = 0; i + 1 < parts.size() && ok; ++i) {
                 auto it = cur->includes.find(parts[i]);
-                if (it == cur->includes.end()) ok = false;
-                else cur = it->second;
+                if (it == cur->includes.end())
+                    ok = false;
+                else
+                    cur = it->second;
             }
             if (!ok) continue;
             auto it = cur->ids.find(parts.back());

@@ -13,7 +13,8 @@ class StaticRegistry {
 public:
     static void Add(std::function<void()> reset) { resets().push_back(std::move(reset)); }
     static void ResetAll() {
-        for (auto& r : resets()) r();
+        for (auto& r : resets())
+            r();
     }
 
 private:
@@ -30,7 +31,10 @@ public:
         StaticRegistry::Add([this, initial] { value_ = initial; });
     }
     Static(const Static&) = delete;
-    Static& operator=(const T& v) { value_ = v; return *this; }
+    Static& operator=(const T& v) {
+        value_ = v;
+        return *this;
+    }
     operator const T&() const { return value_; }
     T& get() { return value_; }
     const T& get() const { return value_; }
@@ -48,9 +52,18 @@ public:
         StaticRegistry::Add([this] { ref_.reset(); });
     }
     StaticRef(const StaticRef&) = delete;
-    StaticRef& operator=(T* p) { ref_.reset(p); return *this; }
-    StaticRef& operator=(const Ref<T>& r) { ref_ = r; return *this; }
-    StaticRef& operator=(std::nullptr_t) { ref_.reset(); return *this; }
+    StaticRef& operator=(T* p) {
+        ref_.reset(p);
+        return *this;
+    }
+    StaticRef& operator=(const Ref<T>& r) {
+        ref_ = r;
+        return *this;
+    }
+    StaticRef& operator=(std::nullptr_t) {
+        ref_.reset();
+        return *this;
+    }
     T* get() const { return ref_.get(); }
     T* operator->() const { return ref_.get(); }
     T& operator*() const { return *ref_.get(); }

@@ -13,12 +13,14 @@ class MemoryStore : public KeyValueStore {
 public:
     std::optional<long long> getInt(const std::string& key) override {
         auto it = values_.find(key);
-        if (it == values_.end() || !std::holds_alternative<long long>(it->second)) return std::nullopt;
+        if (it == values_.end() || !std::holds_alternative<long long>(it->second))
+            return std::nullopt;
         return std::get<long long>(it->second);
     }
     std::optional<std::string> getString(const std::string& key) override {
         auto it = values_.find(key);
-        if (it == values_.end() || !std::holds_alternative<std::string>(it->second)) return std::nullopt;
+        if (it == values_.end() || !std::holds_alternative<std::string>(it->second))
+            return std::nullopt;
         return std::get<std::string>(it->second);
     }
     void setInt(const std::string& key, long long v) override { values_[key] = v; }
@@ -28,8 +30,9 @@ public:
     std::vector<std::pair<std::string, std::string>> dump() override {
         std::vector<std::pair<std::string, std::string>> out;
         for (auto& [k, v] : values_)
-            out.emplace_back(k, std::holds_alternative<long long>(v) ? std::to_string(std::get<long long>(v))
-                                                                    : std::get<std::string>(v));
+            out.emplace_back(k, std::holds_alternative<long long>(v)
+                                    ? std::to_string(std::get<long long>(v))
+                                    : std::get<std::string>(v));
         return out;
     }
 
@@ -38,7 +41,9 @@ private:
 };
 }  // namespace
 
-std::unique_ptr<KeyValueStore> MakeMemoryStore() { return std::make_unique<MemoryStore>(); }
+std::unique_ptr<KeyValueStore> MakeMemoryStore() {
+    return std::make_unique<MemoryStore>();
+}
 
 namespace Prefs {
 int GetInt(const std::string& key, int defaultValue) {
@@ -48,7 +53,9 @@ int GetInt(const std::string& key, int defaultValue) {
     if (*v < INT_MIN) return INT_MIN;
     return static_cast<int>(*v);
 }
-void SetInt(const std::string& key, int value) { App::current().store().setInt(key, value); }
+void SetInt(const std::string& key, int value) {
+    App::current().store().setInt(key, value);
+}
 std::string GetString(const std::string& key, const std::string& defaultValue) {
     auto v = App::current().store().getString(key);
     return v ? *v : defaultValue;
@@ -56,8 +63,12 @@ std::string GetString(const std::string& key, const std::string& defaultValue) {
 void SetString(const std::string& key, const std::string& value) {
     App::current().store().setString(key, value);
 }
-bool HasKey(const std::string& key) { return App::current().store().has(key); }
-void DeleteKey(const std::string& key) { App::current().store().remove(key); }
+bool HasKey(const std::string& key) {
+    return App::current().store().has(key);
+}
+void DeleteKey(const std::string& key) {
+    App::current().store().remove(key);
+}
 }  // namespace Prefs
 
 }  // namespace eng
