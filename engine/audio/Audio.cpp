@@ -1,0 +1,420 @@
+#include "engine/audio/Audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#include "engine/audio/Synth.h"
+#include "engine/core/Log.h"
+
+namespace eng {
+
+// ---- clips ----
+
+AudioClip::AudioClip(std::string name, std::vector<float> samples, int sampleRate)
+    : name_(std::move(name)), samples_(std::move(samples)), rate_(sampleRate) {}
+
+namespace {
+
+std::mutex& ClipMutex() {
+    static std::mutex m;
+    return m;
+}
+std::map<std::string, AudioClipPtr>& ClipCache() {
+    static std::map<std::string, AudioClipPtr> cache;
+    return cache;
+}
+
+}  // namespace
+
+AudioClipPtr AudioClips::Get(const std::string& name) {
+    {
+        std::lock_guard<std::mutex> lock(ClipMutex());
+        auto& cache = ClipCache();
+        if (auto it = cache.find(name); it != cache.end()) return it->second;
+        if (Has(name)) {
+            auto clip = std::make_shared<const AudioClip>(name, synth::Make(name));
+            cache[name] = clip;
+            return clip;
+        }
+    }
+    Log::Warning("no audio clip \"" + name + "\"");
+    return nullptr;
+}
+
+bool AudioClips::Has(const std::string& name) {
+    const auto& names = synth::ClipNames();
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+const std::vector<std::string>& AudioClips::Names() {
+    return synth::ClipNames();
+}
+
+void AudioClips::Prepare() {
+    for (auto& n : Names())
+        Get(n);
+}
+
+void FieldTraits<AudioClipRef>::load(AudioClipRef& out, const DataValue& v, RefResolver&) {
+    if (v.isNull()) {
+        out = nullptr;
+        return;
+    }
+    if (!v.isString()) throw FieldError("expected an audio clip name, got " + v.dump());
+    const std::string name = v.asString();
+    if (!AudioClips::Has(name)) {
+        std::string known;
+        for (auto& n : AudioClips::Names())
+            known += (known.empty() ? "" : ", ") + n;
+        throw FieldError("no audio clip \"" + name + "\" (known: " + known + ")");
+    }
+    out = AudioClips::Get(name);
+}
+
+// ---- the service ----
+
+namespace {
+
+bool& DeviceWanted() {
+    static bool on = false;
+    return on;
+}
+
+// Seconds of slack when deciding that a clip has ended or a delay has passed.
+constexpr double kSlack = 1e-5;
+
+}  // namespace
+
+struct AudioSystem::Impl {
+    struct Voice {
+        Ref<AudioSource> source;
+        AudioClipPtr clip;
+        double start = 0;
+        bool oneShot = false;
+        bool waiting = false;  // PlayDelayed, not started yet
+        bool settled = false;  // the record has taken the source's settings
+        float scale = 1;       // one-shot volume scale
+        size_t record = SIZE_MAX;
+        int channel = -1;  // device channel
+        int deviceVolume = -1;
+    };
+    struct Chunk {
+        std::vector<Uint8> bytes;
+        Mix_Chunk* chunk = nullptr;
+    };
+
+    App& app;
+    bool device = false;
+    float master = 1;
+    std::vector<Voice> voices;
+    std::vector<PlayRecord> records;
+    std::map<const AudioClip*, Chunk> chunks;
+    std::vector<AudioClipPtr> keep;  // clips whose chunks are loaded
+
+    explicit Impl(App& a) : app(a) {}
+
+    double now() const { return app.time(); }
+
+    bool ended(const Voice& v, double t) const {
+        if (v.waiting) return false;
+        const bool loop = !v.oneShot && v.source && v.source->loop;
+        return !loop && t - v.start >= double(v.clip->length()) - kSlack;
+    }
+
+    float volumeOf(const Voice& v) const {
+        const AudioSource* s = v.source.get();
+        if (!s) return 0;
+        return std::clamp(s->volume, 0.0f, 1.0f) * v.scale;
+    }
+
+    void begin(Voice& v) {
+        v.waiting = false;
+        PlayRecord r;
+        r.clip = v.clip->name();
+        r.startTime = v.start;
+        r.oneShot = v.oneShot;
+        if (AudioSource* s = v.source.get()) {
+            r.volume = volumeOf(v);
+            r.loop = !v.oneShot && s->loop;
+            r.muted = s->mute;
+            r.source = s->gameObject() ? s->object().path() : std::string();
+        }
+        v.record = records.size();
+        records.push_back(std::move(r));
+    }
+
+    void stop(Voice& v, double t) {
+        if (v.record < records.size() && records[v.record].stopTime < 0)
+            records[v.record].stopTime = t;
+        if (device && v.channel >= 0) Mix_HaltChannel(v.channel);
+        v.channel = -1;
+    }
+
+    void add(AudioSource& src, AudioClipPtr clip, double start, bool oneShot, float scale,
+             bool waiting) {
+        Voice v;
+        v.source = &src;
+        v.clip = std::move(clip);
+        v.start = start;
+        v.oneShot = oneShot;
+        v.scale = scale;
+        v.waiting = waiting;
+        if (!waiting) begin(v);
+        voices.push_back(std::move(v));
+    }
+
+    void stopSource(const AudioSource* src, bool oneShotsToo) {
+        const double t = now();
+        for (auto& v : voices)
+            if (v.source.raw() == src && (oneShotsToo || !v.oneShot)) {
+                stop(v, t);
+                v.clip.reset();
+            }
+        voices.erase(
+            std::remove_if(voices.begin(), voices.end(), [](const Voice& v) { return !v.clip; }),
+            voices.end());
+    }
+
+    const Voice* mainVoice(const AudioSource* src) const {
+        const double t = now();
+        for (auto& v : voices)
+            if (v.source.raw() == src && !v.oneShot && !ended(v, t)) return &v;
+        return nullptr;
+    }
+
+    // ---- device ----
+    void open() {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            Log::Warning(std::string("sound: no audio device (") + SDL_GetError() +
+                         "), playing silently");
+            return;
+        }
+        if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+            Log::Warning(std::string("sound: cannot open the audio device (") + Mix_GetError() +
+                         "), playing silently");
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return;
+        }
+        Mix_AllocateChannels(32);
+        device = true;
+    }
+
+    void close() {
+        if (!device) return;
+        Mix_HaltChannel(-1);
+        for (auto& [clip, c] : chunks)
+            if (c.chunk) Mix_FreeChunk(c.chunk);
+        chunks.clear();
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        device = false;
+    }
+
+    Mix_Chunk* chunkFor(const AudioClipPtr& clip) {
+        auto it = chunks.find(clip.get());
+        if (it != chunks.end()) return it->second.chunk;
+        Chunk& c = chunks[clip.get()];
+        keep.push_back(clip);
+        int freq = 0, channels = 0;
+        Uint16 format = 0;
+        if (!Mix_QuerySpec(&freq, &format, &channels) || clip->samples().empty()) return nullptr;
+        SDL_AudioCVT cvt;
+        if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, clip->sampleRate(), format, Uint8(channels),
+                              freq) < 0)
+            return nullptr;
+        const size_t srcBytes = clip->samples().size() * sizeof(float);
+        cvt.len = int(srcBytes);
+        c.bytes.assign(srcBytes * size_t(cvt.len_mult), 0);
+        std::memcpy(c.bytes.data(), clip->samples().data(), srcBytes);
+        cvt.buf = c.bytes.data();
+        if (SDL_ConvertAudio(&cvt) != 0) return nullptr;
+        c.bytes.resize(size_t(cvt.len_cvt));
+        c.chunk = Mix_QuickLoad_RAW(c.bytes.data(), Uint32(c.bytes.size()));
+        return c.chunk;
+    }
+
+    void deviceFrame(Voice& v) {
+        if (!device || v.waiting) return;
+        AudioSource* s = v.source.get();
+        int vol = s && !s->mute ? int(std::lround(volumeOf(v) * master * MIX_MAX_VOLUME)) : 0;
+        if (v.channel < 0 && !v.settled) {
+            if (Mix_Chunk* ch = chunkFor(v.clip)) {
+                const bool loop = !v.oneShot && s && s->loop;
+                v.channel = Mix_PlayChannel(-1, ch, loop ? -1 : 0);
+            }
+        }
+        if (v.channel >= 0 && vol != v.deviceVolume) {
+            Mix_Volume(v.channel, vol);
+            v.deviceVolume = vol;
+        }
+    }
+
+    void frame() {
+        const double t = now();
+        for (auto& v : voices) {
+            if (!v.source) {  // the source is gone: its sound ends with it
+                stop(v, t);
+                v.clip.reset();
+                continue;
+            }
+            if (v.waiting && t >= v.start - kSlack) begin(v);
+            if (v.waiting) continue;
+            deviceFrame(v);
+            if (!v.settled && v.record < records.size()) {
+                // Callers set volume and looping right after Play; the record keeps what the
+                // frame ended with.
+                PlayRecord& r = records[v.record];
+                r.volume = volumeOf(v);
+                r.loop = !v.oneShot && v.source->loop;
+                r.muted = v.source->mute;
+            }
+            v.settled = true;
+            if (ended(v, t)) {
+                stop(v, v.start + double(v.clip->length()));
+                v.clip.reset();
+            }
+        }
+        voices.erase(
+            std::remove_if(voices.begin(), voices.end(), [](const Voice& v) { return !v.clip; }),
+            voices.end());
+    }
+};
+
+AudioSystem::AudioSystem(App& app) : impl_(std::make_unique<Impl>(app)) {
+    if (DeviceWanted()) impl_->open();
+}
+AudioSystem::~AudioSystem() {
+    impl_->close();
+}
+void AudioSystem::EnableDevice(bool on) {
+    DeviceWanted() = on;
+}
+bool AudioSystem::deviceOpen() const {
+    return impl_->device;
+}
+const std::vector<PlayRecord>& AudioSystem::plays() const {
+    return impl_->records;
+}
+
+std::vector<std::string> AudioSystem::playingNow() const {
+    std::vector<std::string> out;
+    const double t = impl_->now();
+    for (auto& v : impl_->voices)
+        if (v.clip && v.source && !v.waiting && !impl_->ended(v, t)) out.push_back(v.clip->name());
+    return out;
+}
+
+bool AudioSystem::isPlaying(const std::string& clipName) const {
+    auto now = playingNow();
+    return std::find(now.begin(), now.end(), clipName) != now.end();
+}
+
+int AudioSystem::playCount(const std::string& clipName) const {
+    return int(std::count_if(impl_->records.begin(), impl_->records.end(),
+                             [&](const PlayRecord& r) { return r.clip == clipName; }));
+}
+
+void AudioSystem::clearRecords() {
+    impl_->records.clear();
+    for (auto& v : impl_->voices)
+        v.record = SIZE_MAX;
+}
+
+void AudioSystem::setMasterVolume(float v) {
+    impl_->master = std::clamp(v, 0.0f, 1.0f);
+    for (auto& voice : impl_->voices)
+        voice.deviceVolume = -1;
+}
+float AudioSystem::masterVolume() const {
+    return impl_->master;
+}
+void AudioSystem::Frame(float) {
+    impl_->frame();
+}
+
+// ---- sources ----
+
+namespace {
+
+AudioSystem::Impl* Sound(bool create) {
+    if (!App::exists()) return nullptr;
+    App& app = App::current();
+    if (create) return &app.Get<AudioSystem>().impl();
+    auto* s = app.Find<AudioSystem>();
+    return s ? &s->impl() : nullptr;
+}
+
+}  // namespace
+
+void AudioSource::Reflect(TypeBuilder<AudioSource>& t) {
+    t.field("clip", &AudioSource::clip)
+        .field("volume", &AudioSource::volume)
+        .field("loop", &AudioSource::loop)
+        .field("mute", &AudioSource::mute)
+        .field("playOnAwake", &AudioSource::playOnAwake)
+        .method("Play", &AudioSource::Play)
+        .method("PlayDelayed", &AudioSource::PlayDelayed)
+        .method("Stop", &AudioSource::Stop);
+}
+
+void AudioSource::Play() {
+    auto* s = Sound(true);
+    if (!s) return;
+    s->stopSource(this, false);
+    if (!clip) return;
+    s->add(*this, clip.clip, s->now(), false, 1.0f, false);
+}
+
+void AudioSource::PlayDelayed(float seconds) {
+    auto* s = Sound(true);
+    if (!s) return;
+    s->stopSource(this, false);
+    if (!clip) return;
+    const bool later = seconds > 0;
+    s->add(*this, clip.clip, s->now() + double(std::max(0.0f, seconds)), false, 1.0f, later);
+}
+
+void AudioSource::PlayOneShot(const AudioClipRef& oneShot, float volumeScale) {
+    auto* s = Sound(true);
+    if (!s || !oneShot) return;
+    s->add(*this, oneShot.clip, s->now(), true, std::max(0.0f, volumeScale), false);
+}
+
+void AudioSource::Stop() {
+    if (auto* s = Sound(false)) s->stopSource(this, true);
+}
+
+bool AudioSource::isPlaying() const {
+    auto* s = Sound(false);
+    return s && s->mainVoice(this) != nullptr;
+}
+
+float AudioSource::time() const {
+    auto* s = Sound(false);
+    const auto* v = s ? s->mainVoice(this) : nullptr;
+    if (!v || v->waiting) return 0;
+    float t = float(s->now() - v->start);
+    const float len = v->clip->length();
+    if (len > 0 && t >= len) t = std::fmod(t, len);
+    return std::max(0.0f, t);
+}
+
+void AudioSource::OnEnable() {
+    if (playOnAwake && clip) Play();
+}
+void AudioSource::OnDisable() {
+    Stop();
+}
+void AudioSource::OnDestroy() {
+    Stop();
+}
+
+ENG_COMPONENT(AudioSource)
+
+}  // namespace eng
