@@ -32,6 +32,21 @@ std::string Quote(const std::string& s) {
     return "\"" + s + "\"";
 }
 
+// The integrity check may list hundreds of problems, one a line; a log line names the first few.
+std::string FirstProblems(const std::string& report) {
+    std::string out;
+    size_t start = 0;
+    for (int lines = 0; start < report.size() && lines < 3; ++lines) {
+        size_t end = report.find('\n', start);
+        if (end == std::string::npos) end = report.size();
+        if (!out.empty()) out += "; ";
+        out += report.substr(start, end - start);
+        start = end + 1;
+    }
+    if (start < report.size()) out += "; ...";
+    return out;
+}
+
 std::string LocalStamp() {
     std::time_t now = std::time(nullptr);
     std::tm tm{};
@@ -110,7 +125,7 @@ struct SqliteStore::Impl {
         rc = PragmaText("PRAGMA quick_check", check);
         if (rc != SQLITE_OK) return Fail(rc, existed, reason);
         if (check != "ok") {
-            reason = "integrity check: " + check;
+            reason = "integrity check: " + FirstProblems(check);
             Close();
             return Outcome::Damaged;
         }
@@ -163,7 +178,8 @@ struct SqliteStore::Impl {
             nullptr);
         bool hasKv = false;
         std::string foreign;
-        while (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+        while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+            if ((rc = sqlite3_step(st)) != SQLITE_ROW) break;
             std::string type = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
             std::string name = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
             if (type == "table" && name == "kv")
@@ -184,8 +200,10 @@ struct SqliteStore::Impl {
 
         std::vector<std::string> columns;
         rc = sqlite3_prepare_v2(db, "PRAGMA table_info(kv)", -1, &st, nullptr);
-        while (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW)
+        while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+            if ((rc = sqlite3_step(st)) != SQLITE_ROW) break;
             columns.push_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+        }
         sqlite3_finalize(st);
         if (rc != SQLITE_DONE) {
             reason = Message(rc);

@@ -1,0 +1,122 @@
+// Where progress is kept: the data folder's resolution order and the store opened in it.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/SqliteStore.h"
+#include "support/AppFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Sets environment variables for one test and puts the old values back.
+class EnvGuard {
+public:
+    ~EnvGuard() {
+        for (auto& [name, old] : saved_) {
+            if (old)
+                setenv(name.c_str(), old->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
+    }
+    void set(const std::string& name, const char* value) {
+        const char* old = std::getenv(name.c_str());
+        saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        if (value)
+            setenv(name.c_str(), value, 1);
+        else
+            unsetenv(name.c_str());
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+class DataFolderTest : public testsupport::AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        std::string pattern = (fs::temp_directory_path() / "lw-folder-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+        AppTest::TearDown();
+    }
+    bool logged(eng::LogLevel level, const std::string& part) {
+        for (auto& line : eng::Log::Lines())
+            if (line.level == level && line.text.find(part) != std::string::npos) return true;
+        return false;
+    }
+    fs::path dir;
+};
+
+TEST_F(DataFolderTest, CommandLineThenEnvironmentThenUserDataFolder) {
+    const std::string userData = (dir / "xdg").string();
+    const std::string prefFolder = userData + "/Latchworks/Latchworks";
+    struct Case {
+        const char* name;
+        std::string cli;
+        const char* env;  // null: unset
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"command line wins", "/from/cli", "/from/env", "/from/cli"},
+        {"environment next", "", "/from/env", "/from/env"},
+        {"empty environment is ignored", "", "", prefFolder},
+        {"user data folder last", "", nullptr, prefFolder},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EnvGuard env;
+        env.set("XDG_DATA_HOME", userData.c_str());
+        env.set("LATCHWORKS_DATA", c.env);
+        EXPECT_EQ(eng::ResolveDataFolder(c.cli), c.expected);
+    }
+    EXPECT_TRUE(fs::is_directory(prefFolder));
+}
+
+TEST_F(DataFolderTest, OpenStoreCreatesTheFolderAndKeepsProgressThere) {
+    const std::string folder = (dir / "a" / "b").string();
+    eng::OpenStore(folder)->setInt("COINS", 300);
+    EXPECT_TRUE(fs::is_regular_file(folder + "/progress.db"));
+    EXPECT_EQ(eng::OpenStore(folder)->getInt("COINS"), 300);
+}
+
+// The game still runs, on a memory store, and says why progress will not be kept.
+TEST_F(DataFolderTest, OpenStoreFallsBackToMemoryWhenNoFileCanBeUsed) {
+    const std::string blocker = (dir / "file").string();
+    std::ofstream(blocker) << "a file where a folder should be";
+    struct Case {
+        const char* name;
+        std::string folder;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {"no folder", "", "no data folder"},
+        {"folder cannot be made", blocker + "/sub", blocker + "/sub"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::Log::Clear();
+        auto store = eng::OpenStore(c.folder);
+        ASSERT_NE(store, nullptr);
+        store->setString("name", "kept for the run");
+        EXPECT_EQ(store->getString("name"), "kept for the run");
+        EXPECT_TRUE(logged(eng::LogLevel::Error, c.logged));
+        EXPECT_TRUE(logged(eng::LogLevel::Error, "memory"));
+    }
+    EXPECT_EQ(std::ifstream(blocker).peek(), 'a');  // the blocking file is untouched
+}
+
+}  // namespace
