@@ -412,3 +412,47 @@ TEST_F(CoreTest, SeededRandomRepeatsPerApp) {
 }
 
 }  // namespace
+
+namespace {
+
+// Records the frame phases of one frame in order.
+class PhaseProbe : public Component {
+public:
+    void FixedUpdate() override { Record("fixed"); }
+    void Update() override {
+        Record("update");
+        if (!scheduled) {
+            scheduled = true;
+            Invoke("Scheduled", 0);
+            StartRoutine(Waiter());
+            StartRoutine(FixedWaiter());
+        }
+    }
+    void LateUpdate() override { Record("late"); }
+    void Scheduled() { Record("scheduled"); }
+    Routine Waiter() {
+        co_await NextFrame{};
+        Record("routine");
+    }
+    Routine FixedWaiter() {
+        co_await WaitForFixedUpdate{};
+        Record("after-physics");
+    }
+    bool scheduled = false;
+    static void Reflect(TypeBuilder<PhaseProbe>& t) {
+        t.method("Scheduled", &PhaseProbe::Scheduled);
+    }
+};
+ENG_COMPONENT(PhaseProbe)
+
+TEST_F(CoreTest, OneFrameRunsItsPhasesInOrder) {
+    CreateObject("phases")->AddComponent<PhaseProbe>();
+    frame(0.02f);
+    // A call scheduled during the per-frame phase runs in the same frame's scheduled phase;
+    // routines waiting for the next frame or physics step wait.
+    EXPECT_EQ(take(), (Events{"fixed", "update", "scheduled", "late"}));
+    frame(0.02f);
+    EXPECT_EQ(take(), (Events{"fixed", "after-physics", "update", "routine", "late"}));
+}
+
+}  // namespace
