@@ -215,13 +215,15 @@ struct FieldInfo {
     std::function<void(Component& dst, const Component& src, const RefRemap&)> copy;
 };
 
-// Argument of a method called from data (button bindings): none, or one bool/int/float/string.
+// Argument of a method called from data (button bindings): none, or one bool/int/float/string,
+// or an object of the scene (a chest button passes its own chest).
 struct MethodArg {
-    enum class Kind { None, Bool, Int, Float, String } kind = Kind::None;
+    enum class Kind { None, Bool, Int, Float, String, Object } kind = Kind::None;
     bool b = false;
     int i = 0;
     float f = 0;
     std::string s;
+    Object* object = nullptr;
 };
 
 struct MethodInfo {
@@ -300,6 +302,12 @@ public:
         info_.methods.push_back(
             {name, MethodArg::Kind::String,
              [fn](Component& c, const MethodArg& a) { (static_cast<T&>(c).*fn)(a.s); }});
+        return *this;
+    }
+    TypeBuilder& method(const char* name, void (T::*fn)(Object*)) {
+        info_.methods.push_back(
+            {name, MethodArg::Kind::Object,
+             [fn](Component& c, const MethodArg& a) { (static_cast<T&>(c).*fn)(a.object); }});
         return *this;
     }
 
