@@ -2,10 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
+#include <unordered_map>
 
 #include "engine/core/Log.h"
 
@@ -58,21 +60,31 @@ std::string LocalStamp() {
 
 }  // namespace
 
+// One stored value. Values of other types (written by hand or by other programs) are listed but
+// read as neither integer nor text.
+struct Value {
+    enum class Kind { Int, Text, Other } kind = Kind::Other;
+    long long number = 0;
+    std::string text;
+};
+
 struct SqliteStore::Impl {
     std::mutex mutex;
     sqlite3* db = nullptr;
-    sqlite3_stmt* get = nullptr;
     sqlite3_stmt* set = nullptr;
     sqlite3_stmt* del = nullptr;
     sqlite3_stmt* all = nullptr;
     std::string path;
     std::string setAside;
     std::string lastError;
+    // Every row, read once at open: reads never touch the file. Writes reach the file first and
+    // the mirror only once committed, so the two never disagree.
+    std::unordered_map<std::string, Value> mirror;
 
     ~Impl() { Close(); }
 
     void Close() {
-        for (sqlite3_stmt** s : {&get, &set, &del, &all}) {
+        for (sqlite3_stmt** s : {&set, &del, &all}) {
             sqlite3_finalize(*s);
             *s = nullptr;
         }
@@ -147,14 +159,14 @@ struct SqliteStore::Impl {
             rc = Exec(
                 "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) "
                 "WITHOUT ROWID");
-        if (rc == SQLITE_OK) rc = Prepare("SELECT value FROM kv WHERE key = ?1", &get);
         if (rc == SQLITE_OK)
             rc = Prepare(
                 "INSERT INTO kv(key, value) VALUES(?1, ?2) "
                 "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
                 &set);
         if (rc == SQLITE_OK) rc = Prepare("DELETE FROM kv WHERE key = ?1", &del);
-        if (rc == SQLITE_OK) rc = Prepare("SELECT key, value FROM kv ORDER BY key", &all);
+        if (rc == SQLITE_OK) rc = Prepare("SELECT key, value FROM kv", &all);
+        if (rc == SQLITE_OK) rc = LoadMirror();
         if (rc != SQLITE_OK) return Fail(rc, existed, reason);
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
         return Outcome::Ready;
@@ -253,27 +265,47 @@ struct SqliteStore::Impl {
     }
 
     // Steps a bound write statement to completion; the statement's own implicit transaction is
-    // committed (and synced) when it returns.
-    void RunWrite(sqlite3_stmt* st, const char* action, const std::string& key) {
+    // committed (and synced) when it returns. False, logged, when it failed.
+    bool RunWrite(sqlite3_stmt* st, const char* action, const std::string& key) {
         int rc = sqlite3_step(st);
         if (rc != SQLITE_DONE) Failed(action, key, rc);
         sqlite3_reset(st);
         sqlite3_clear_bindings(st);
+        return rc == SQLITE_DONE;
     }
 
-    // Looks `key` up; `read` takes the row and says whether its value counts as found.
-    template <class Read>
-    bool ReadValue(const std::string& key, Read&& read) {
-        BindKey(get, key);
-        int rc = sqlite3_step(get);
-        bool found = false;
-        if (rc == SQLITE_ROW)
-            found = read(get);
-        else if (rc != SQLITE_DONE)
-            Failed("read", key, rc);
-        sqlite3_reset(get);
-        sqlite3_clear_bindings(get);
-        return found;
+    int LoadMirror() {
+        mirror.clear();
+        int rc;
+        while ((rc = sqlite3_step(all)) == SQLITE_ROW) {
+            auto* key = reinterpret_cast<const char*>(sqlite3_column_text(all, 0));
+            Value v;
+            switch (sqlite3_column_type(all, 1)) {
+                case SQLITE_INTEGER:
+                    v.kind = Value::Kind::Int;
+                    v.number = sqlite3_column_int64(all, 1);
+                    break;
+                case SQLITE_TEXT:
+                    v.kind = Value::Kind::Text;
+                    break;
+                default:
+                    v.kind = Value::Kind::Other;
+                    break;
+            }
+            if (v.kind != Value::Kind::Int) {
+                auto* text = reinterpret_cast<const char*>(sqlite3_column_text(all, 1));
+                if (text) v.text.assign(text, static_cast<size_t>(sqlite3_column_bytes(all, 1)));
+            }
+            mirror[std::string(key, static_cast<size_t>(sqlite3_column_bytes(all, 0)))] =
+                std::move(v);
+        }
+        sqlite3_reset(all);
+        return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    }
+
+    const Value* Find(const std::string& key) const {
+        auto it = mirror.find(key);
+        return it == mirror.end() ? nullptr : &it->second;
     }
 };
 
@@ -302,71 +334,53 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path) {
 
 std::optional<long long> SqliteStore::getInt(const std::string& key) {
     std::lock_guard lock(impl_->mutex);
-    long long value = 0;
-    bool found = impl_->ReadValue(key, [&](sqlite3_stmt* st) {
-        if (sqlite3_column_type(st, 0) != SQLITE_INTEGER) return false;
-        value = sqlite3_column_int64(st, 0);
-        return true;
-    });
-    return found ? std::optional<long long>(value) : std::nullopt;
+    const Value* v = impl_->Find(key);
+    if (!v || v->kind != Value::Kind::Int) return std::nullopt;
+    return v->number;
 }
 
 std::optional<std::string> SqliteStore::getString(const std::string& key) {
     std::lock_guard lock(impl_->mutex);
-    std::string value;
-    bool found = impl_->ReadValue(key, [&](sqlite3_stmt* st) {
-        if (sqlite3_column_type(st, 0) != SQLITE_TEXT) return false;
-        auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        value.assign(text, static_cast<size_t>(sqlite3_column_bytes(st, 0)));
-        return true;
-    });
-    return found ? std::optional<std::string>(std::move(value)) : std::nullopt;
+    const Value* v = impl_->Find(key);
+    if (!v || v->kind != Value::Kind::Text) return std::nullopt;
+    return v->text;
 }
 
 void SqliteStore::setInt(const std::string& key, long long value) {
     std::lock_guard lock(impl_->mutex);
     impl_->BindKey(impl_->set, key);
     sqlite3_bind_int64(impl_->set, 2, value);
-    impl_->RunWrite(impl_->set, "write", key);
+    if (impl_->RunWrite(impl_->set, "write", key))
+        impl_->mirror[key] = Value{Value::Kind::Int, value, {}};
 }
 
 void SqliteStore::setString(const std::string& key, const std::string& value) {
     std::lock_guard lock(impl_->mutex);
     impl_->BindKey(impl_->set, key);
     sqlite3_bind_text64(impl_->set, 2, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-    impl_->RunWrite(impl_->set, "write", key);
+    if (impl_->RunWrite(impl_->set, "write", key))
+        impl_->mirror[key] = Value{Value::Kind::Text, 0, value};
 }
 
 bool SqliteStore::has(const std::string& key) {
     std::lock_guard lock(impl_->mutex);
-    return impl_->ReadValue(key, [](sqlite3_stmt*) { return true; });
+    return impl_->Find(key) != nullptr;
 }
 
 void SqliteStore::remove(const std::string& key) {
     std::lock_guard lock(impl_->mutex);
+    if (!impl_->Find(key)) return;
     impl_->BindKey(impl_->del, key);
-    impl_->RunWrite(impl_->del, "delete", key);
+    if (impl_->RunWrite(impl_->del, "delete", key)) impl_->mirror.erase(key);
 }
 
 std::vector<std::pair<std::string, std::string>> SqliteStore::dump() {
     std::lock_guard lock(impl_->mutex);
     std::vector<std::pair<std::string, std::string>> out;
-    sqlite3_stmt* st = impl_->all;
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        auto* key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        std::string k(key, static_cast<size_t>(sqlite3_column_bytes(st, 0)));
-        std::string v;
-        if (sqlite3_column_type(st, 1) == SQLITE_INTEGER) {
-            v = std::to_string(sqlite3_column_int64(st, 1));
-        } else {
-            auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-            if (text) v.assign(text, static_cast<size_t>(sqlite3_column_bytes(st, 1)));
-        }
-        out.emplace_back(std::move(k), std::move(v));
-    }
-    if (rc != SQLITE_DONE) impl_->Failed("list", "every key", rc);
-    sqlite3_reset(st);
+    out.reserve(impl_->mirror.size());
+    for (auto& [key, v] : impl_->mirror)
+        out.emplace_back(key, v.kind == Value::Kind::Int ? std::to_string(v.number) : v.text);
+    std::sort(out.begin(), out.end());
     return out;
 }
 

@@ -2,6 +2,7 @@
 // process being killed, and damaged files set aside instead of crashing or losing them.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -223,6 +224,44 @@ TEST_F(StoreTest, KillingAWriterMidStreamLosesNoReturnedWrite) {
     // The write in flight when the kill came may or may not have landed.
     EXPECT_GE(*stored, acknowledged);
     EXPECT_LE(*stored, acknowledged + 1);
+}
+
+// The disk fills up under a write: the write is reported as failed, reads keep showing what is
+// really stored, and the file stays sound. Run in a child so the file size limit stays there.
+TEST_F(StoreTest, AFailedWriteIsReportedAndChangesNothing) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        auto s = eng::SqliteStore::Open(dbPath);
+        if (!s) _exit(10);
+        s->setString("small", "kept");
+        s->setInt("COINS", 5);
+        rlimit limit{256 * 1024, 256 * 1024};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(11);
+        s->setString("big", std::string(1 << 20, 'x'));
+        s->setString("small", std::string(1 << 20, 'y'));
+        if (s->lastError().find("\"big\"") == std::string::npos &&
+            s->lastError().find("\"small\"") == std::string::npos)
+            _exit(12);
+        if (s->has("big") || s->getString("small") != "kept") _exit(13);
+        int errors = 0;
+        for (auto& line : eng::Log::Lines())
+            errors += line.level == eng::LogLevel::Error;
+        if (errors != 2) _exit(14);
+        s->setInt("COINS", 6);  // small writes still fit
+        if (s->getInt("COINS") != 6) _exit(15);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    auto s = open();
+    EXPECT_TRUE(s->setAsidePath().empty());
+    EXPECT_FALSE(s->has("big"));
+    EXPECT_EQ(s->getString("small"), "kept");
+    EXPECT_EQ(s->getInt("COINS"), 6);
 }
 
 struct Damage {
