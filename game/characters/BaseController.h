@@ -1,0 +1,22 @@
+#pragma once
+// A platform characters stand on. The first landing of each kind of character runs the base's
+// landing program (carried out by the character's own contact rules).
+#include "engine/core/App.h"
+
+class BaseController : public eng::Component {
+public:
+    enum class PlayerAnimStatus { Idle = 0, Walk = 1, Happy = 2, Jump = 3, Die = 4 };
+
+    int MovePathIndex = 100;       // hero segment after his first landing (Walk); 100 = none
+    int EnemyMovePathIndex = 100;  // enemy segment after its first landing (Walk)
+    bool AssignedIndex = false;    // the hero has landed here once
+    bool EnemyAssignedIndex = false;
+    bool GirlAssignIndex = false;
+    bool isHideCollider = false;  // switch the base's collider off when the hero lands
+    PlayerAnimStatus PlayerCurrentAnim = PlayerAnimStatus::Idle;
+
+    // With isHideCollider set, disables the first collider component on the base's object.
+    void DisableCollider();
+
+    static void Reflect(eng::TypeBuilder<BaseController>& t);
+};

@@ -1,0 +1,17 @@
+#pragma once
+// Spawns a copy of the selected character template where it stands.
+#include <vector>
+
+#include "engine/core/App.h"
+
+class CreateCharacter : public eng::Component {
+public:
+    enum class PlayerAnimStatus { Idle = 0, Walk = 1, Happy = 2, Jump = 3, Die = 4 };
+
+    std::vector<eng::Ref<eng::Object>> AllCharacter;
+    static inline eng::Static<int> SelectedCharIndex{0};
+    PlayerAnimStatus CurrentAnim = PlayerAnimStatus::Walk;
+
+    void Start() override;
+    static void Reflect(eng::TypeBuilder<CreateCharacter>& t);
+};
