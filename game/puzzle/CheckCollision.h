@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/App.h"
+#include "engine/core/Static.h"
 
 class CheckCollision : public eng::Component {
 public:

@@ -1,7 +1,8 @@
 #pragma once
 // A pile of gems (its direct children): released and pushed down every frame while
 // Startactionnow is set.
-#include "Interactableobj.h"
+#include "engine/core/Static.h"
+#include "game/puzzle/Interactableobj.h"
 
 class GemController : public Interactableobj {
 public:

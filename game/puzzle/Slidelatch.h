@@ -2,6 +2,7 @@
 // A pin: tapped out of the level, it slides away by its own "move" animation, stops colliding and
 // sets off what the level wired to it. A locked pin only plays "lock" and the lock sound.
 #include "engine/core/App.h"
+#include "engine/core/Static.h"
 
 namespace eng {
 class Animator;

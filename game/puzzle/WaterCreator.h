@@ -2,6 +2,7 @@
 // Fills a grid of liquid drops when the level starts, optionally keeps emitting drops like a
 // pipe, marks lava pools with glow and smoke, and hides its pool on request.
 #include "engine/core/App.h"
+#include "engine/core/Static.h"
 
 class WaterCreator : public eng::Component {
 public:
