@@ -1,0 +1,79 @@
+#pragma once
+// The page after a won level: stars, level number, the group-of-five progress, chest progress,
+// the coin reward and the ways on (next, bonus, retry, chest room, reset after the last level,
+// a video that pays three times the reward on top).
+#include <string>
+#include <vector>
+
+#include "engine/core/App.h"
+#include "engine/core/Static.h"
+
+namespace eng {
+class Image;
+class Text;
+class ParticleSystem;
+}  // namespace eng
+
+class LevelCompletePage : public eng::Component {
+public:
+    std::vector<eng::Ref<eng::Object>> AllStars;
+    std::vector<eng::Ref<eng::ParticleSystem>> AllStarEffects;  // entries may be empty
+    eng::Ref<eng::Text> LeveNoTxt;
+    eng::Ref<eng::Text> PercentageTxt;
+    eng::Ref<eng::Text> CoinsText;
+    eng::Ref<eng::Text> NextTxt;
+    eng::Ref<eng::Text> DoubleCoinText;
+    eng::Ref<eng::Object> BonusLevelLoading;
+    eng::Ref<eng::Object> BonusBtn;
+    eng::Ref<eng::Object> NextBtn;
+    eng::Ref<eng::Object> WatchVideoBtn;
+    eng::Ref<eng::Object> ChestBoxBtn;
+    eng::Ref<eng::Object> ResetAllBt;
+    std::vector<eng::Ref<eng::Image>> LevelImages;  // five dots
+    eng::Ref<eng::Image> BarImage;
+    eng::Ref<eng::Image> MiniBar;
+    std::string CompletedLvlImg = "dot";  // sprite names
+    std::string NextLevelImg = "ring";
+    // The chest room, reached by its "Open" method by name (its class lands later).
+    eng::Ref<eng::Component> chestboxreff;
+    static inline eng::StaticRef<LevelCompletePage> instance;
+    eng::Ref<eng::Object> Effect;
+    eng::Ref<eng::Object> coinRef;
+    eng::Ref<eng::Object> destinatioPoint;
+    eng::Ref<eng::Object> Completed;
+    eng::Ref<eng::Object> GameOver;
+    bool LCPage = false;  // this page asked for a rewarded video
+
+private:
+    int coins = 0;
+
+public:
+    bool Isvideowatched = false;
+    bool isCoinsDoubled = false;
+
+    void Open();
+    void Close();
+    eng::Routine ShowStars();
+    void CollectCoinAnimation(eng::Transform& boxobj);
+    void Next();
+    eng::Routine LoadInGame();
+    void BonusLevel();
+    void Retry();
+    void ResetAll();
+    void OpenChestBox();
+    void HideChestBoxButtons();
+    void Watchvideoclicked();
+    void AddCoins();
+
+    void Start() override;
+    void Update() override;
+
+    int coinsToGrant() const { return coins; }
+    // "33%" for one key of three.
+    static std::string PercentageText(int keys);
+
+    static void Reflect(eng::TypeBuilder<LevelCompletePage>& t);
+
+private:
+    bool leaving_ = false;  // Next, Bonus, Retry or Reset already acted since the page opened
+};
