@@ -64,7 +64,12 @@ struct StateData {
 
 struct TransitionData {
     std::string trigger;
-    int from = -1;  // any state
+    std::vector<int> from;     // empty: any state
+    std::vector<int> notFrom;  // states it never leaves from
+    bool accepts(int state) const {
+        if (std::find(notFrom.begin(), notFrom.end(), state) != notFrom.end()) return false;
+        return from.empty() || std::find(from.begin(), from.end(), state) != from.end();
+    }
     int to = 0;
 };
 
@@ -90,7 +95,11 @@ public:
             e.k = -1;
             i = 1;
         }
-        std::stringstream parts(s.substr(i));
+        const std::string body = s.substr(i);
+        if (body.empty() || body.back() == '*' || body.front() == '*' ||
+            body.find("**") != std::string::npos)
+            fail(where, "cannot read \"" + s + "\" as a number");
+        std::stringstream parts(body);
         std::string factor;
         bool any = false;
         while (std::getline(parts, factor, '*')) {
@@ -298,11 +307,22 @@ std::shared_ptr<AnimatorController> Parse(const Json& j, const std::string& sour
             int to = impl.find(t["to"].get<std::string>());
             if (to < 0) rd.fail(w + ".to", "no state " + t["to"].dump());
             td.to = to;
-            if (t.contains("from")) {
-                int from = t["from"].is_string() ? impl.find(t["from"].get<std::string>()) : -1;
-                if (from < 0) rd.fail(w + ".from", "no state " + t["from"].dump());
-                td.from = from;
-            }
+            auto states = [&](const char* key, std::vector<int>& out) {
+                if (!t.contains(key)) return;
+                const Json& f = t[key];
+                std::vector<Json> names;
+                if (f.is_array())
+                    names.assign(f.begin(), f.end());
+                else
+                    names.push_back(f);
+                for (auto& n : names) {
+                    int index = n.is_string() ? impl.find(n.get<std::string>()) : -1;
+                    if (index < 0) rd.fail(w + "." + key, "no state " + n.dump());
+                    out.push_back(index);
+                }
+            };
+            states("from", td.from);
+            states("notFrom", td.notFrom);
             impl.byTrigger[td.trigger].push_back(static_cast<int>(impl.transitions.size()));
             impl.transitions.push_back(std::move(td));
         }
@@ -329,9 +349,33 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromText(
     return c;
 }
 
+namespace {
+
+Json ToJson(const DataValue& v) {
+    if (v.isObject()) {
+        Json o = Json::object();
+        for (auto& k : v.keys())
+            o[k] = ToJson(v.get(k));
+        return o;
+    }
+    if (v.isArray()) {
+        Json a = Json::array();
+        for (size_t i = 0; i < v.size(); ++i)
+            a.push_back(ToJson(v.at(i)));
+        return a;
+    }
+    if (v.isString()) return v.asString();
+    if (v.isBool()) return v.asBool();
+    if (v.isInteger()) return v.asInteger();
+    if (v.isNumber()) return v.asNumber();
+    return nullptr;
+}
+
+}  // namespace
+
 std::shared_ptr<const AnimatorController> AnimatorController::FromData(
     const DataValue& value, const std::string& sourceName) {
-    return FromText(value.dump(), sourceName);
+    return FromText(ToJson(value).dump(), sourceName);
 }
 
 namespace {
@@ -453,11 +497,7 @@ std::string Animator::describe() const {
 
 void Animator::setController(std::shared_ptr<const AnimatorController> c) {
     controller.controller = std::move(c);
-    if (setUp_) {
-        setUp_ = false;
-        ensureSetUp();
-        resetToDefault();
-    }
+    if (setUp_ || awake_) ensureSetUp();
 }
 
 void Animator::setParameter(const std::string& name, float value) {
@@ -507,9 +547,11 @@ float Animator::normalizedTime() const {
 }
 
 void Animator::ensureSetUp() {
-    if (setUp_ || !gameObject()) return;
+    if (setUp_ && bound_ == controller.controller) return;
+    if (!gameObject()) return;
     const AnimatorController* c = controller.get();
     if (!c) return;
+    const bool rebind = bound_ != controller.controller;
     Transform& tr = transform();
     // The rest pose is taken once for a controller: the pose the object had when it woke.
     if (!rest_ || bound_ != controller.controller) {
@@ -569,6 +611,7 @@ void Animator::ensureSetUp() {
         rest_->states.push_back(std::move(r));
     }
     setUp_ = true;
+    if (rebind || stateIndex_ < 0) resetToDefault();
 }
 
 void Animator::applyPose() {
@@ -648,7 +691,7 @@ void Animator::applyTrigger(const std::string& trigger) {
     if (it == impl.byTrigger.end()) return;
     for (int ti : it->second) {
         const TransitionData& t = impl.transitions[size_t(ti)];
-        if (t.from < 0 || t.from == stateIndex_) {
+        if (t.accepts(stateIndex_)) {
             enter(t.to);
             return;
         }
@@ -690,13 +733,12 @@ void Animator::Play(const std::string& state) {
 }
 
 void Animator::Awake() {
+    awake_ = true;
     ensureSetUp();
-    if (setUp_ && stateIndex_ < 0) resetToDefault();
 }
 
 void Animator::OnEnable() {
     ensureSetUp();
-    if (setUp_ && stateIndex_ < 0) resetToDefault();
     auto waiting = std::move(pending_);
     pending_.clear();
     for (auto& t : waiting)
@@ -713,6 +755,7 @@ void Animator::Update() {
 }
 
 void Animator::Step(float dt) {
+    ensureSetUp();  // a controller assigned after waking
     if (!setUp_ || stateIndex_ < 0) return;
     time_ += dt * speed;
     // Exit-time hops; bounded so that a ring of zero-length states cannot spin.

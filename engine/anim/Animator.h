@@ -18,8 +18,11 @@
 //     },
 //     "transitions": [
 //       {"trigger": "Walk", "to": "Walk"},                     // from any state
-//       {"trigger": "move", "from": "Idle", "to": "move"}      // only from Idle
+//       {"trigger": "move", "from": "Idle", "to": "move"},     // only from Idle
+//       {"trigger": "Sad", "notFrom": ["Die"], "to": "Sad"}    // from any state but Die
 //     ]
+// "from" and "notFrom" take a state name or a list of names. The first transition of a trigger
+// that accepts the current state is taken.
 //   }
 // Numbers may be written as "$name", "-$name" or products like "$dirX*$distance" of the
 // controller's parameters, which an Animator's own "parameters" field overrides per object.
@@ -166,6 +169,7 @@ private:
     float time_ = 0;
     int enterCount_ = 0;
     bool setUp_ = false;
+    bool awake_ = false;
     std::vector<std::string> pending_;
     std::shared_ptr<const AnimatorController> bound_;  // controller the rest pose was taken for
     std::shared_ptr<Rest> rest_;
