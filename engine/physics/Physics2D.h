@@ -100,6 +100,7 @@ public:
 private:
     friend struct phys::World2DImpl;
     RigidbodyType2D bodyType_ = RigidbodyType2D::Dynamic;
+    bool isKinematicField_ = false;  // "isKinematic" in scene files
     bool simulated_ = true;
     RigidbodyConstraints2D constraints_ = RigidbodyConstraints2D::None;
     Vec2 velocity_;

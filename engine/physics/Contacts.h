@@ -1,0 +1,174 @@
+#pragma once
+// Internal to the physics area: collider slots, the touching-pair table shared by both worlds
+// and the delivery of contact and trigger events to components.
+#include <array>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Events.h"
+#include "engine/core/Object.h"
+
+namespace eng::phys {
+
+// A collider's entry in a world. Events name colliders by slot and generation, so an event
+// whose collider left the world meanwhile is dropped instead of touching freed memory.
+struct Slot {
+    Component* collider = nullptr;
+    Object* object = nullptr;      // the collider's object
+    Object* bodyObject = nullptr;  // the attached body's object, when it differs
+    uint32_t gen = 0;
+    bool used = false;
+};
+
+class SlotTable {
+public:
+    uint32_t acquire(Component* c, Object* obj) {
+        uint32_t i;
+        if (!free_.empty()) {
+            i = free_.back();
+            free_.pop_back();
+        } else {
+            i = static_cast<uint32_t>(slots_.size());
+            slots_.push_back({});
+        }
+        Slot& s = slots_[i];
+        s.collider = c;
+        s.object = obj;
+        s.bodyObject = nullptr;
+        s.used = true;
+        return i;
+    }
+    void release(uint32_t i) {
+        Slot& s = slots_[i];
+        s = Slot{nullptr, nullptr, nullptr, s.gen + 1, false};
+        free_.push_back(i);
+    }
+    Slot& operator[](uint32_t i) { return slots_[i]; }
+    const Slot& operator[](uint32_t i) const { return slots_[i]; }
+    bool valid(uint32_t i, uint32_t gen) const {
+        return i < slots_.size() && slots_[i].used && slots_[i].gen == gen;
+    }
+    size_t usedCount() const { return slots_.size() - free_.size(); }
+
+private:
+    std::vector<Slot> slots_;
+    std::vector<uint32_t> free_;
+};
+
+enum class EventKind : uint8_t { Enter, Stay, Exit };
+
+// One contact of the pair (a, b); `normal` points from b towards a.
+struct ContactEvent {
+    uint32_t a = 0, b = 0;
+    uint32_t genA = 0, genB = 0;
+    EventKind kind = EventKind::Enter;
+    bool trigger = false;
+    uint8_t pointCount = 0;
+    Vec3 normal;
+    Vec3 relativeVelocity;  // velocity of a relative to b
+    std::array<Vec3, Collision::kMaxPoints> points{};
+};
+
+// Pairs touching in the last step. A pair seen again continues; one not seen ends.
+class PairTable {
+public:
+    PairTable() { pairs_.reserve(1024); }
+    void beginStep() { ++stamp_; }
+
+    // Records that a and b touch in this step. Points and normal are merged for repeated calls.
+    void touch(uint32_t a, uint32_t b, const SlotTable& slots, bool trigger, Vec3 normal,
+               const Vec3* points, int count, Vec3 relVel) {
+        if (a > b) {
+            std::swap(a, b);
+            normal = -normal;
+            relVel = -relVel;
+        }
+        uint64_t key = (static_cast<uint64_t>(a) << 32) | b;
+        auto [it, inserted] = pairs_.try_emplace(key);
+        Entry& e = it->second;
+        if (inserted) {
+            e.fresh = true;
+            e.ev.a = a;
+            e.ev.b = b;
+            e.ev.genA = slots[a].gen;
+            e.ev.genB = slots[b].gen;
+        }
+        if (e.stamp != stamp_) {
+            e.stamp = stamp_;
+            e.ev.pointCount = 0;
+            e.ev.normal = normal;
+            e.ev.relativeVelocity = relVel;
+            e.ev.trigger = trigger;
+        } else {
+            e.ev.trigger = e.ev.trigger && trigger;
+        }
+        for (int i = 0; i < count && e.ev.pointCount < Collision::kMaxPoints; ++i)
+            e.ev.points[e.ev.pointCount++] = points[i];
+    }
+
+    // Turns the table into this step's events: new pairs begin, seen pairs continue, pairs not
+    // seen end (and leave the table).
+    void endStep(std::vector<ContactEvent>& out) {
+        for (auto it = pairs_.begin(); it != pairs_.end();) {
+            Entry& e = it->second;
+            if (e.stamp == stamp_) {
+                if (!e.fresh && e.ev.trigger != e.reportedTrigger) {
+                    // A collider switched between solid and trigger: the old kind ends.
+                    ContactEvent end = e.ev;
+                    end.kind = EventKind::Exit;
+                    end.trigger = e.reportedTrigger;
+                    end.pointCount = 0;
+                    out.push_back(end);
+                    e.fresh = true;
+                }
+                e.ev.kind = e.fresh ? EventKind::Enter : EventKind::Stay;
+                e.fresh = false;
+                e.reportedTrigger = e.ev.trigger;
+                out.push_back(e.ev);
+                ++it;
+            } else {
+                e.ev.kind = EventKind::Exit;
+                e.ev.trigger = e.reportedTrigger;
+                e.ev.pointCount = 0;
+                out.push_back(e.ev);
+                it = pairs_.erase(it);
+            }
+        }
+    }
+
+    // The collider leaves the world: every pair it is part of ends now.
+    void removeCollider(uint32_t slot, std::vector<ContactEvent>& out) {
+        for (auto it = pairs_.begin(); it != pairs_.end();) {
+            Entry& e = it->second;
+            if (e.ev.a == slot || e.ev.b == slot) {
+                e.ev.kind = EventKind::Exit;
+                e.ev.trigger = e.reportedTrigger;
+                e.ev.pointCount = 0;
+                out.push_back(e.ev);
+                it = pairs_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    size_t size() const { return pairs_.size(); }
+    void clear() { pairs_.clear(); }
+
+private:
+    struct Entry {
+        uint32_t stamp = 0;
+        bool fresh = false;
+        bool reportedTrigger = false;  // kind of the events delivered so far
+        ContactEvent ev;
+    };
+    std::unordered_map<uint64_t, Entry> pairs_;
+    uint32_t stamp_ = 0;
+};
+
+// Calls the handlers of every component of the collider's object (and of its body's object when
+// that differs), disabled components included. `is2D` picks the ...2D handlers.
+void DeliverEvent(const ContactEvent& ev, const SlotTable& slots, bool is2D);
+
+}  // namespace eng::phys

@@ -1,0 +1,218 @@
+// Contact and trigger events of both worlds: which pairs report, begin/continues/ends, and ends
+// when a party leaves the world.
+#include <gtest/gtest.h>
+
+#include "engine/physics/Physics.h"
+#include "physics_support.h"
+#include "support/AppFixture.h"
+
+using namespace physicstest;
+using eng::Object;
+using eng::Vec2;
+using eng::Vec3;
+
+namespace physicstest {
+ENG_COMPONENT(Recorder)
+}
+
+namespace {
+
+struct PairCase {
+    bool is2D;
+    Kind mover;
+    Kind floor;
+    bool trigger;  // the mover is a trigger
+};
+
+std::string CaseName(const testing::TestParamInfo<PairCase>& info) {
+    const PairCase& c = info.param;
+    return std::string(c.is2D ? "W2D_" : "W3D_") + KindName(c.mover) + "_on_" + KindName(c.floor) +
+           (c.trigger ? "_trigger" : "_solid");
+}
+
+class PairTable : public testsupport::AppTest, public testing::WithParamInterface<PairCase> {};
+
+// A mover resting on (solid) or overlapping (trigger) a floor gets begin once, continues every
+// step, and ends once when moved away; both parties hear it. Pairs with no body report nothing.
+TEST_P(PairTable, BeginContinuesEnds) {
+    const PairCase& c = GetParam();
+    // Solids rest flush on the floor's top (y = 0.5); triggers overlap it.
+    float y = c.trigger ? 0.8f : 1.0f;
+    Object* floor = c.is2D ? Box2D("Floor", c.floor, {0, 0}, {4, 1})
+                           : Box3D("Floor", c.floor, {0, 0, 0}, {4, 1, 1});
+    Object* mover = c.is2D ? Box2D("Mover", c.mover, {0, y}, {1, 1}, c.trigger)
+                           : Box3D("Mover", c.mover, {0, y, 0}, {1, 1, 1}, c.trigger);
+    if (c.floor == Kind::Dynamic) {
+        // A dynamic floor held in place by its constraints.
+        if (c.is2D)
+            floor->GetComponent<eng::Rigidbody2D>()->setConstraints(
+                eng::RigidbodyConstraints2D::FreezeAll);
+        else
+            floor->GetComponent<eng::Rigidbody>()->setConstraints(
+                eng::RigidbodyConstraints::FreezeAll);
+    }
+    auto* rm = mover->AddComponent<Recorder>();
+    auto* rf = floor->AddComponent<Recorder>();
+
+    Steps(*app, 6);
+    bool expected = c.mover != Kind::Static || c.floor != Kind::Static;
+    if (!expected) {
+        EXPECT_EQ(rm->total(), 0);
+        EXPECT_EQ(rf->total(), 0);
+        return;
+    }
+    for (Recorder* r : {rm, rf}) {
+        EXPECT_EQ(r->begins(c.is2D, c.trigger), 1) << r->object().name();
+        EXPECT_EQ(r->continues(c.is2D, c.trigger), 5) << r->object().name();
+        EXPECT_EQ(r->ends(c.is2D, c.trigger), 0) << r->object().name();
+        // Nothing of the other kind (solid vs trigger, 2D vs 3D).
+        EXPECT_EQ(r->total(), 6) << r->object().name();
+    }
+    EXPECT_EQ(rm->lastOther, floor);
+    EXPECT_EQ(rf->lastOther, mover);
+    if (!c.trigger) {
+        // Contact normals point from the other collider towards the receiver.
+        ASSERT_GT(rm->last.pointCount, 0);
+        EXPECT_GT(rm->last.points[0].normal.y, 0.9f);
+        ASSERT_GT(rf->last.pointCount, 0);
+        EXPECT_LT(rf->last.points[0].normal.y, -0.9f);
+    }
+
+    mover->transform().setPosition({0, 5, 0});
+    Steps(*app, 3);
+    for (Recorder* r : {rm, rf}) {
+        EXPECT_EQ(r->ends(c.is2D, c.trigger), 1) << r->object().name();
+        EXPECT_EQ(r->begins(c.is2D, c.trigger), 1) << r->object().name();
+    }
+}
+
+std::vector<PairCase> AllCases() {
+    std::vector<PairCase> out;
+    for (bool is2D : {false, true})
+        for (Kind m : {Kind::Static, Kind::Kinematic, Kind::Dynamic})
+            for (Kind f : {Kind::Static, Kind::Kinematic, Kind::Dynamic})
+                for (bool trig : {false, true})
+                    out.push_back({is2D, m, f, trig});
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, PairTable, testing::ValuesIn(AllCases()), CaseName);
+
+class PhysicsContacts : public testsupport::AppTest {};
+
+// The hero's floor rule: a kinematic character walking off a static platform gets continues
+// while on it and ends exactly once.
+TEST_F(PhysicsContacts, KinematicWalksOffStaticPlatformOnce) {
+    for (bool is2D : {false, true}) {
+        SCOPED_TRACE(is2D ? "2D" : "3D");
+        Object* base = is2D ? Box2D("Base", Kind::Static, {0, 0}, {4, 1})
+                            : Box3D("Base", Kind::Static, {0, 0, 0}, {4, 1, 1});
+        Object* hero = is2D ? Box2D("Hero", Kind::Kinematic, {0, 1}, {1, 1})
+                            : Box3D("Hero", Kind::Kinematic, {0, 1, 0}, {1, 1, 1});
+        auto* r = hero->AddComponent<Recorder>();
+        int stepsOn = 0;
+        for (int i = 0; i < 200; ++i) {
+            float x = 0.03f * static_cast<float>(i);
+            hero->transform().setPosition({x, 1, 0});
+            Steps(*app, 1);
+            if (x < 2.4f) ++stepsOn;
+        }
+        EXPECT_EQ(r->begins(is2D, false), 1);
+        EXPECT_EQ(r->ends(is2D, false), 1);
+        EXPECT_GE(r->continues(is2D, false), stepsOn - 5);
+        eng::Destroy(base);
+        eng::Destroy(hero);
+        Steps(*app, 1);
+    }
+}
+
+enum class Leave { Destroy, Deactivate, DisableCollider, DisableSurvivorCollider };
+
+// Ends reach the survivor when the other party is destroyed, deactivated or its collider is
+// switched off while touching; the event names the party that left.
+TEST_F(PhysicsContacts, EndsWhenAPartyLeaves) {
+    for (bool is2D : {false, true})
+        for (Leave how : {Leave::Destroy, Leave::Deactivate, Leave::DisableCollider}) {
+            SCOPED_TRACE(std::string(is2D ? "2D " : "3D ") + std::to_string(static_cast<int>(how)));
+            Object* base = is2D ? Box2D("Base", Kind::Static, {0, 0}, {4, 1})
+                                : Box3D("Base", Kind::Static, {0, 0, 0}, {4, 1, 1});
+            Object* hero = is2D ? Box2D("Hero", Kind::Kinematic, {0, 1}, {1, 1})
+                                : Box3D("Hero", Kind::Kinematic, {0, 1, 0}, {1, 1, 1});
+            auto* r = hero->AddComponent<Recorder>();
+            Steps(*app, 3);
+            ASSERT_EQ(r->begins(is2D, false), 1);
+            switch (how) {
+                case Leave::Destroy:
+                    eng::Destroy(base);
+                    break;
+                case Leave::Deactivate:
+                    base->SetActive(false);
+                    break;
+                default:
+                    if (is2D)
+                        base->GetComponent<eng::Collider2D>()->setEnabled(false);
+                    else
+                        base->GetComponent<eng::Collider>()->setEnabled(false);
+                    break;
+            }
+            Steps(*app, 3);
+            EXPECT_EQ(r->ends(is2D, false), 1);
+            EXPECT_EQ(r->lastOther, base);
+            int continuesBefore = r->continues(is2D, false);
+            Steps(*app, 2);
+            EXPECT_EQ(r->continues(is2D, false), continuesBefore);
+            if (how == Leave::Deactivate) {
+                // Back again: a fresh begin.
+                base->SetActive(true);
+                Steps(*app, 2);
+                EXPECT_EQ(r->begins(is2D, false), 2);
+            }
+            eng::Destroy(hero);
+            if (how != Leave::Destroy) eng::Destroy(base);
+            Steps(*app, 1);
+        }
+}
+
+// Disabled components hear contacts too; a collider switched to trigger reports as a trigger.
+TEST_F(PhysicsContacts, DisabledComponentsHearAndTriggerSwitchApplies) {
+    Object* base = Box3D("Base", Kind::Static, {0, 0, 0}, {4, 1, 1});
+    Object* hero = Box3D("Hero", Kind::Kinematic, {0, 0.9f, 0}, {1, 1, 1});
+    auto* r = hero->AddComponent<Recorder>();
+    r->setEnabled(false);
+    Steps(*app, 2);
+    EXPECT_EQ(r->enter, 1);
+    base->GetComponent<eng::Collider>()->isTrigger = true;
+    Steps(*app, 2);
+    EXPECT_EQ(r->exit, 1);
+    EXPECT_EQ(r->triggerEnter, 1);
+}
+
+// A dynamic body falls under gravity, lands on a static floor and keeps reporting contact.
+TEST_F(PhysicsContacts, FallingBodiesLandAndStay) {
+    Object* floor3 = Box3D("Floor3", Kind::Static, {0, 0, 0}, {4, 1, 1});
+    Object* ball3 = eng::CreateObject("Ball3");
+    ball3->transform().setPosition({0, 3, 0});
+    ball3->AddComponent<eng::Rigidbody>();
+    ball3->AddComponent<eng::SphereCollider>()->radius = 0.5f;
+    auto* r3 = ball3->AddComponent<Recorder>();
+
+    Object* floor2 = Box2D("Floor2", Kind::Static, {10, 0}, {4, 1});
+    Object* ball2 = eng::CreateObject("Ball2");
+    ball2->transform().setPosition({10, 3, 0});
+    ball2->AddComponent<eng::Rigidbody2D>();
+    ball2->AddComponent<eng::CircleCollider2D>()->radius = 0.5f;
+    auto* r2 = ball2->AddComponent<Recorder>();
+
+    app->Advance(3.0f);
+    EXPECT_NEAR(ball3->transform().position().y, 1.0f, 0.05f);
+    EXPECT_NEAR(ball2->transform().position().y, 1.0f, 0.05f);
+    EXPECT_EQ(r3->enter, 1);
+    EXPECT_EQ(r2->enter2D, 1);
+    EXPECT_GT(r3->stay, 50);
+    EXPECT_GT(r2->stay2D, 50);
+    EXPECT_EQ(r3->exit + r2->exit2D, 0);
+    EXPECT_EQ(r3->lastOther, floor3);
+    EXPECT_EQ(r2->lastOther, floor2);
+}
+
+}  // namespace
