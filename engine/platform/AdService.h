@@ -62,6 +62,7 @@ public:
     // A video is playing: the interface draws the overlay.
     bool isShowing() const { return showing_; }
     float showTimeLeft() const { return showing_ ? showLeft_ : 0.0f; }
+    float showDuration() const { return showDuration_; }
 
     // Listeners are called in the order they were added. Returns an id for RemoveListener.
     int AddListener(AdListener listener);

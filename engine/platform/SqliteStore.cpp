@@ -1,6 +1,8 @@
 #include "engine/platform/SqliteStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <ctime>
@@ -49,6 +51,15 @@ std::string FirstProblems(const std::string& report) {
     return out;
 }
 
+// Makes a new or renamed directory entry durable too, not only the file's contents.
+void SyncFolderOf(const std::string& path) {
+    std::string folder = fs::path(path).parent_path().string();
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 std::string LocalStamp() {
     std::time_t now = std::time(nullptr);
     std::tm tm{};
@@ -58,15 +69,15 @@ std::string LocalStamp() {
     return buf;
 }
 
-}  // namespace
-
 // One stored value. Values of other types (written by hand or by other programs) are listed but
 // read as neither integer nor text.
-struct Value {
+struct StoredValue {
     enum class Kind { Int, Text, Other } kind = Kind::Other;
     long long number = 0;
     std::string text;
 };
+
+}  // namespace
 
 struct SqliteStore::Impl {
     std::mutex mutex;
@@ -79,7 +90,7 @@ struct SqliteStore::Impl {
     std::string lastError;
     // Every row, read once at open: reads never touch the file. Writes reach the file first and
     // the mirror only once committed, so the two never disagree.
-    std::unordered_map<std::string, Value> mirror;
+    std::unordered_map<std::string, StoredValue> mirror;
 
     ~Impl() { Close(); }
 
@@ -168,6 +179,7 @@ struct SqliteStore::Impl {
         if (rc == SQLITE_OK) rc = Prepare("SELECT key, value FROM kv", &all);
         if (rc == SQLITE_OK) rc = LoadMirror();
         if (rc != SQLITE_OK) return Fail(rc, existed, reason);
+        if (!existed) SyncFolderOf(path);
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
         return Outcome::Ready;
     }
@@ -251,6 +263,7 @@ struct SqliteStore::Impl {
                 fs::remove(from, ec);
             }
         }
+        SyncFolderOf(path);
         return true;
     }
 
@@ -279,20 +292,20 @@ struct SqliteStore::Impl {
         int rc;
         while ((rc = sqlite3_step(all)) == SQLITE_ROW) {
             auto* key = reinterpret_cast<const char*>(sqlite3_column_text(all, 0));
-            Value v;
+            StoredValue v;
             switch (sqlite3_column_type(all, 1)) {
                 case SQLITE_INTEGER:
-                    v.kind = Value::Kind::Int;
+                    v.kind = StoredValue::Kind::Int;
                     v.number = sqlite3_column_int64(all, 1);
                     break;
                 case SQLITE_TEXT:
-                    v.kind = Value::Kind::Text;
+                    v.kind = StoredValue::Kind::Text;
                     break;
                 default:
-                    v.kind = Value::Kind::Other;
+                    v.kind = StoredValue::Kind::Other;
                     break;
             }
-            if (v.kind != Value::Kind::Int) {
+            if (v.kind != StoredValue::Kind::Int) {
                 auto* text = reinterpret_cast<const char*>(sqlite3_column_text(all, 1));
                 if (text) v.text.assign(text, static_cast<size_t>(sqlite3_column_bytes(all, 1)));
             }
@@ -303,7 +316,7 @@ struct SqliteStore::Impl {
         return rc == SQLITE_DONE ? SQLITE_OK : rc;
     }
 
-    const Value* Find(const std::string& key) const {
+    const StoredValue* Find(const std::string& key) const {
         auto it = mirror.find(key);
         return it == mirror.end() ? nullptr : &it->second;
     }
@@ -334,15 +347,15 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path) {
 
 std::optional<long long> SqliteStore::getInt(const std::string& key) {
     std::lock_guard lock(impl_->mutex);
-    const Value* v = impl_->Find(key);
-    if (!v || v->kind != Value::Kind::Int) return std::nullopt;
+    const StoredValue* v = impl_->Find(key);
+    if (!v || v->kind != StoredValue::Kind::Int) return std::nullopt;
     return v->number;
 }
 
 std::optional<std::string> SqliteStore::getString(const std::string& key) {
     std::lock_guard lock(impl_->mutex);
-    const Value* v = impl_->Find(key);
-    if (!v || v->kind != Value::Kind::Text) return std::nullopt;
+    const StoredValue* v = impl_->Find(key);
+    if (!v || v->kind != StoredValue::Kind::Text) return std::nullopt;
     return v->text;
 }
 
@@ -351,7 +364,7 @@ void SqliteStore::setInt(const std::string& key, long long value) {
     impl_->BindKey(impl_->set, key);
     sqlite3_bind_int64(impl_->set, 2, value);
     if (impl_->RunWrite(impl_->set, "write", key))
-        impl_->mirror[key] = Value{Value::Kind::Int, value, {}};
+        impl_->mirror[key] = StoredValue{StoredValue::Kind::Int, value, {}};
 }
 
 void SqliteStore::setString(const std::string& key, const std::string& value) {
@@ -359,7 +372,7 @@ void SqliteStore::setString(const std::string& key, const std::string& value) {
     impl_->BindKey(impl_->set, key);
     sqlite3_bind_text64(impl_->set, 2, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
     if (impl_->RunWrite(impl_->set, "write", key))
-        impl_->mirror[key] = Value{Value::Kind::Text, 0, value};
+        impl_->mirror[key] = StoredValue{StoredValue::Kind::Text, 0, value};
 }
 
 bool SqliteStore::has(const std::string& key) {
@@ -379,7 +392,7 @@ std::vector<std::pair<std::string, std::string>> SqliteStore::dump() {
     std::vector<std::pair<std::string, std::string>> out;
     out.reserve(impl_->mirror.size());
     for (auto& [key, v] : impl_->mirror)
-        out.emplace_back(key, v.kind == Value::Kind::Int ? std::to_string(v.number) : v.text);
+        out.emplace_back(key, v.kind == StoredValue::Kind::Int ? std::to_string(v.number) : v.text);
     std::sort(out.begin(), out.end());
     return out;
 }
