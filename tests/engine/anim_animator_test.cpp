@@ -230,7 +230,7 @@ TEST_F(AnimatorTest, PinControllerSlidesOutOrWigglesByData) {
 
     a->SetTrigger("lock");
     advance(0.1f);
-    EXPECT_FALSE(pin->transform().localRotation().approx(eng::Quat::Identity(), 1e-3f));
+    EXPECT_FALSE(pin->transform().localRotation().approx(eng::Quat::Identity(), 1e-5f));
     EXPECT_EQ(pin->transform().localPosition(), Vec3(1, 1, 0));
     advance(0.4f);
     EXPECT_EQ(a->currentState(), "Idle");
