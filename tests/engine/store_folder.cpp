@@ -93,6 +93,29 @@ TEST_F(DataFolderTest, OpenStoreCreatesTheFolderAndKeepsProgressThere) {
     EXPECT_EQ(eng::OpenStore(folder)->getInt("COINS"), 300);
 }
 
+// The game's prefs, read and written through the running app, land in the file.
+TEST_F(DataFolderTest, PrefsOfTheRunningAppAreKeptInTheFile) {
+    const std::string folder = (dir / "data").string();
+    auto start = [&] {
+        app.reset();
+        auto options = testsupport::DefaultOptions();
+        options.store = eng::OpenStore(folder);
+        app = std::make_unique<eng::App>(std::move(options));
+    };
+    start();
+    eng::Prefs::SetInt("COINS", 700);
+    eng::Prefs::SetString("PLAYERNAME", "Hero");
+    eng::Prefs::SetInt("gone", 1);
+    eng::Prefs::DeleteKey("gone");
+    start();
+    EXPECT_EQ(eng::Prefs::GetInt("COINS", 0), 700);
+    EXPECT_EQ(eng::Prefs::GetString("PLAYERNAME", "none"), "Hero");
+    EXPECT_EQ(eng::Prefs::GetString("COINS", "none"), "none");  // an int is not read as text
+    EXPECT_EQ(eng::Prefs::GetInt("PLAYERNAME", -1), -1);
+    EXPECT_FALSE(eng::Prefs::HasKey("gone"));
+    EXPECT_EQ(eng::Prefs::GetInt("gone", 42), 42);
+}
+
 // The game still runs, on a memory store, and says why progress will not be kept.
 TEST_F(DataFolderTest, OpenStoreFallsBackToMemoryWhenNoFileCanBeUsed) {
     const std::string blocker = (dir / "file").string();
