@@ -29,12 +29,16 @@ public:
         if (index >= 0 && index < positionCount()) positions[static_cast<size_t>(index)] = p;
     }
     Vec3 GetPosition(int index) const {
-        return index >= 0 && index < positionCount() ? positions[static_cast<size_t>(index)] : Vec3{};
+        return index >= 0 && index < positionCount() ? positions[static_cast<size_t>(index)]
+                                                     : Vec3{};
     }
     void setWidth(float w) { startWidth = endWidth = w; }
     void setColor(Color c) { startColor = endColor = c; }
     // World position of a point.
     Vec3 worldPoint(int index) const;
+
+    void OnEnable() override;
+    void OnDisable() override;
 
     static void Reflect(TypeBuilder<LineRenderer>& t);
 };

@@ -10,6 +10,7 @@
 // Characters (hero, girl, enemy) take their pose from an Animator on their object or a parent
 // (state names "Idle", "Walk"/"Wlak", "Happy", "Jump", "Fall", "Die", "Sad"), else from `pose`.
 // Their outfit is the `costume` of the first active child look of kind `costume`, else their own.
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Object.h"
@@ -29,19 +30,20 @@ enum class LookKind {
     liftArrow,  // points in `direction`
     lavaDrop,
     waterDrop,
-    gasCloud,   // drawn from the ParticleSystem on the object
-    gem,        // `variant` picks the cut colour: 0 ruby, 1 sapphire, 2 emerald, 3 topaz, 4 amethyst, 5 diamond
+    gasCloud,  // drawn from the ParticleSystem on the object
+    gem,  // `variant` picks the cut colour: 0 ruby, 1 sapphire, 2 emerald, 3 topaz, 4 amethyst, 5
+          // diamond
     bomb,
     explosion,  // plays out over `param` seconds (default 0.8) from when it becomes active
     stone,
-    laser,      // a fixed laser emitter (its beam is a LineRenderer)
-    beam,       // a beam emitter head
-    rope,       // hangs down `size.y` from the object
+    laser,  // a fixed laser emitter (its beam is a LineRenderer)
+    beam,   // a beam emitter head
+    rope,   // hangs down `size.y` from the object
     weight,
-    chest,      // `variant` 1: open
+    chest,  // `variant` 1: open
     coin,
     key,
-    emoji,      // see `emoji`
+    emoji,  // see `emoji`
     wall,
     rock,
     magicHoleEntry,
@@ -68,9 +70,9 @@ public:
     LookDirection direction = LookDirection::right;  // facing, pin pull side, arrow direction
     CharacterPose pose = CharacterPose::Idle;        // used when no animator drives the figure
     Ref<Material> material;
-    float param = 0;     // kind-specific number
-    std::string text;    // label text; other kinds draw it as a caption below
-    int order = 0;       // tie-break among looks at the same depth and kind
+    float param = 0;   // kind-specific number
+    std::string text;  // label text; other kinds draw it as a caption below
+    int order = 0;     // tie-break among looks at the same depth and kind
     bool outline = true;
     bool shadow = true;
 
@@ -83,12 +85,19 @@ public:
     // Costume number shown now (see the header comment).
     int currentCostume() const;
 
+    // False when a MeshRenderer or SpriteRenderer on the object is disabled.
+    bool visible() const;
+    // A number stable for this look, for small variations (specks, bubbles, sparkle).
+    uint32_t seed() const { return seed_; }
+
     void OnEnable() override;
+    void OnDisable() override;
 
     static void Reflect(TypeBuilder<Look>& t);
 
 private:
     double enabledAt_ = 0;
+    uint32_t seed_ = 0;
 };
 
 }  // namespace eng

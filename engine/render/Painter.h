@@ -24,7 +24,7 @@ struct TextureHandle {
 struct Vertex {
     Vec2 position;  // window pixels
     Color color;
-    Vec2 uv;        // 0..1 across the texture
+    Vec2 uv;  // 0..1 across the texture
 };
 
 enum class Blend { Alpha, Add };
@@ -57,8 +57,10 @@ public:
     void arc(Vec2 center, float radius, float thickness, float fromRad, float toRad, Color color);
     // Pie slice from `fromRad` to `toRad`.
     void sector(Vec2 center, float radius, float fromRad, float toRad, Color color);
-    // Convex polygon, filled as a fan.
+    // Convex polygon (either winding), filled as a fan with a soft edge.
     void polygon(const Vec2* points, int count, Color color);
+    // Same with a colour per point.
+    void polygonGradient(const Vec2* points, const Color* colors, int count);
     void polygon(const std::vector<Vec2>& points, Color color) {
         polygon(points.data(), static_cast<int>(points.size()), color);
     }
@@ -85,6 +87,11 @@ public:
                TextAlign align = TextAlign::Left);
     Vec2 measureText(const std::string& utf8, float pixelSize);
     bool hasFont() const;
+
+    // ---- layers: what is drawn between begin and end is composed alone (overlaps merge into
+    // one shape), then laid over the picture at `opacity`. Layers do not nest. ----
+    void beginLayer();
+    void endLayer(float opacity);
 
     // ---- clipping (window pixels); nested clips intersect ----
     void pushClip(const Rect& r);
@@ -115,8 +122,8 @@ private:
     void use(TextureHandle texture, Blend blend);
     int add(Vec2 p, Color c, Vec2 uv);
     void tri(int a, int b, int c);
-    void fan(Vec2 center, Color centerColor, Vec2 radii, float angle, Color rimColor,
-             float fromRad, float toRad, int segments, Vec2 centerUv, Vec2 rimUv);
+    void fan(Vec2 center, Color centerColor, Vec2 radii, float angle, Color rimColor, float fromRad,
+             float toRad, int segments, Vec2 centerUv, Vec2 rimUv);
     int segmentsFor(float radiusPixels) const;
     Vec2 solidUv() const;
 
@@ -128,6 +135,7 @@ private:
     std::vector<int> indices_;
     std::vector<Rect> clips_;
     std::vector<Vec2> scratch_;
+    bool inLayer_ = false;
     int drawCalls_ = 0;
     int triangles_ = 0;
 };

@@ -1,0 +1,205 @@
+// Field tables and small behaviour of the drawing components.
+#include <algorithm>
+#include <cctype>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/App.h"
+#include "engine/render/LevelBounds.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/Look.h"
+#include "engine/render/Material.h"
+#include "engine/render/SceneDraw.h"
+
+namespace eng {
+
+ENG_ENUM(LookKind, none, hero, girl, enemy, costume, base, pin, lift, liftArrow, lavaDrop,
+         waterDrop, gasCloud, gem, bomb, explosion, stone, laser, beam, rope, weight, chest, coin,
+         key, emoji, wall, rock, magicHoleEntry, magicHoleExit, pathSwitch, label)
+ENG_ENUM(Emoji, happy, sad, angry, love, surprise, skull, laugh, cry, cool, sleepy)
+ENG_ENUM(LookDirection, up, down, left, right)
+ENG_ENUM(CharacterPose, Idle, Walk, Happy, Jump, Fall, Die, Sad)
+
+// ---- Material, MeshRenderer, SpriteRenderer ----
+
+void Material::Reflect(TypeBuilder<Material>& t) {
+    t.field("color", &Material::color)
+        .field("texture", &Material::texture)
+        .field("textureScale", &Material::textureScale)
+        .field("textureOffset", &Material::textureOffset);
+}
+ENG_COMPONENT(Material)
+
+void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& t) {
+    t.field("material", &MeshRenderer::material).field("color", &MeshRenderer::color);
+}
+ENG_COMPONENT(MeshRenderer)
+
+void SpriteRenderer::Reflect(TypeBuilder<SpriteRenderer>& t) {
+    t.field("color", &SpriteRenderer::color)
+        .field("flipX", &SpriteRenderer::flipX)
+        .field("sortingOrder", &SpriteRenderer::sortingOrder);
+}
+ENG_COMPONENT(SpriteRenderer)
+
+// ---- LineRenderer ----
+
+Vec3 LineRenderer::worldPoint(int index) const {
+    Vec3 p = GetPosition(index);
+    return useWorldSpace ? p : transform().TransformPoint(p);
+}
+
+void LineRenderer::OnEnable() {
+    if (App::exists()) App::current().Get<RenderRegistry>().add(this);
+}
+
+void LineRenderer::OnDisable() {
+    if (App::exists()) App::current().Get<RenderRegistry>().remove(this);
+}
+
+void LineRenderer::Reflect(TypeBuilder<LineRenderer>& t) {
+    t.field("positions", &LineRenderer::positions)
+        .field("useWorldSpace", &LineRenderer::useWorldSpace)
+        .field("startWidth", &LineRenderer::startWidth)
+        .field("endWidth", &LineRenderer::endWidth)
+        .field("startColor", &LineRenderer::startColor)
+        .field("endColor", &LineRenderer::endColor)
+        .field("texture", &LineRenderer::texture)
+        .field("textureScale", &LineRenderer::textureScale)
+        .field("textureOffset", &LineRenderer::textureOffset)
+        .field("glow", &LineRenderer::glow);
+}
+ENG_COMPONENT(LineRenderer)
+
+// ---- LevelBounds ----
+
+void LevelBounds::Fit() {
+    if (!App::exists()) return;
+    App::current().camera().fitWorld(transform().position().xy() + center, size);
+}
+
+void LevelBounds::OnEnable() {
+    Fit();
+}
+
+void LevelBounds::Reflect(TypeBuilder<LevelBounds>& t) {
+    t.field("center", &LevelBounds::center).field("size", &LevelBounds::size);
+}
+ENG_COMPONENT(LevelBounds)
+
+// ---- Look ----
+
+namespace {
+
+bool StartsWithNoCase(const std::string& s, const char* prefix) {
+    size_t n = std::char_traits<char>::length(prefix);
+    if (s.size() < n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
+    return true;
+}
+
+// Animator state names to poses; the game's own spellings ("Wlak", "Idel") included.
+bool PoseFromState(const std::string& state, CharacterPose& out) {
+    struct Entry {
+        const char* prefix;
+        CharacterPose pose;
+    };
+    static const Entry kMap[] = {
+        {"idle", CharacterPose::Idle}, {"idel", CharacterPose::Idle},
+        {"walk", CharacterPose::Walk}, {"wlak", CharacterPose::Walk},
+        {"run", CharacterPose::Walk},  {"happy", CharacterPose::Happy},
+        {"win", CharacterPose::Happy}, {"dance", CharacterPose::Happy},
+        {"jump", CharacterPose::Jump}, {"fall", CharacterPose::Fall},
+        {"die", CharacterPose::Die},   {"dead", CharacterPose::Die},
+        {"death", CharacterPose::Die}, {"sad", CharacterPose::Sad},
+        {"cry", CharacterPose::Sad},
+    };
+    for (const Entry& e : kMap)
+        if (StartsWithNoCase(state, e.prefix)) {
+            out = e.pose;
+            return true;
+        }
+    return false;
+}
+
+}  // namespace
+
+Color Look::resolvedColor(Color fallback) const {
+    if (material) return material->color;
+    if (auto* mesh = GetComponent<MeshRenderer>()) return mesh->currentColor();
+    if (color.a > 0) return color;
+    return fallback;
+}
+
+float Look::activeTime() const {
+    if (!App::exists()) return 0;
+    return static_cast<float>(App::current().time() - enabledAt_);
+}
+
+CharacterPose Look::currentPose(float* timeInPose) const {
+    for (Transform* t = &transform(); t; t = t->parent()) {
+        if (auto* anim = t->object().GetComponent<Animator>()) {
+            CharacterPose p;
+            if (PoseFromState(anim->currentState(), p)) {
+                if (timeInPose) *timeInPose = anim->stateTime();
+                return p;
+            }
+            break;
+        }
+    }
+    if (timeInPose) *timeInPose = activeTime();
+    return pose;
+}
+
+int Look::currentCostume() const {
+    if (kind != LookKind::hero && kind != LookKind::girl && kind != LookKind::enemy) return costume;
+    for (Transform* child : transform().children()) {
+        Object& o = child->object();
+        if (!o.activeInHierarchy()) continue;
+        for (Look* l : o.GetComponents<Look>())
+            if (l->kind == LookKind::costume) return l->costume;
+    }
+    return costume;
+}
+
+bool Look::visible() const {
+    for (auto& c : object().components()) {
+        if (auto* m = dynamic_cast<MeshRenderer*>(c.get()); m && !m->enabled()) return false;
+        if (auto* s = dynamic_cast<SpriteRenderer*>(c.get()); s && !s->enabled()) return false;
+    }
+    return true;
+}
+
+void Look::OnEnable() {
+    if (!App::exists()) return;
+    App& app = App::current();
+    enabledAt_ = app.time();
+    auto& reg = app.Get<RenderRegistry>();
+    if (seed_ == 0) seed_ = reg.nextSeed();
+    reg.add(this);
+}
+
+void Look::OnDisable() {
+    if (App::exists()) App::current().Get<RenderRegistry>().remove(this);
+}
+
+void Look::Reflect(TypeBuilder<Look>& t) {
+    t.field("kind", &Look::kind)
+        .field("size", &Look::size)
+        .field("color", &Look::color)
+        .field("color2", &Look::color2)
+        .field("costume", &Look::costume)
+        .field("variant", &Look::variant)
+        .field("emoji", &Look::emoji)
+        .field("direction", &Look::direction)
+        .field("pose", &Look::pose)
+        .field("material", &Look::material)
+        .field("param", &Look::param)
+        .field("text", &Look::text)
+        .field("order", &Look::order)
+        .field("outline", &Look::outline)
+        .field("shadow", &Look::shadow);
+}
+ENG_COMPONENT(Look)
+
+}  // namespace eng

@@ -1,0 +1,227 @@
+#include "engine/render/SceneDraw.h"
+
+#include <algorithm>
+
+#include "engine/physics/ParticleSystem.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/Look.h"
+#include "engine/render/Renderer.h"
+
+namespace eng {
+
+namespace {
+template <class T>
+void RemoveFrom(std::vector<Ref<T>>& v, T* item) {
+    for (size_t i = 0; i < v.size(); ++i)
+        if (v[i].raw() == item) {
+            v[i] = v.back();
+            v.pop_back();
+            return;
+        }
+}
+template <class T>
+void AddTo(std::vector<Ref<T>>& v, T* item) {
+    for (auto& r : v)
+        if (r.raw() == item && r.get()) return;
+    v.emplace_back(item);
+}
+}  // namespace
+
+void RenderRegistry::add(Look* l) {
+    AddTo(looks_, l);
+}
+void RenderRegistry::remove(Look* l) {
+    RemoveFrom(looks_, l);
+}
+void RenderRegistry::add(LineRenderer* l) {
+    AddTo(lines_, l);
+}
+void RenderRegistry::remove(LineRenderer* l) {
+    RemoveFrom(lines_, l);
+}
+
+int KindRank(LookKind k) {
+    switch (k) {
+        case LookKind::rock:
+            return 0;
+        case LookKind::wall:
+            return 1;
+        case LookKind::magicHoleEntry:
+        case LookKind::magicHoleExit:
+            return 2;
+        case LookKind::pathSwitch:
+            return 3;
+        case LookKind::base:
+            return 4;
+        case LookKind::lift:
+            return 5;
+        case LookKind::liftArrow:
+            return 6;
+        case LookKind::rope:
+            return 7;
+        case LookKind::weight:
+            return 8;
+        case LookKind::pin:
+            return 9;
+        case LookKind::chest:
+            return 10;
+        case LookKind::stone:
+            return 11;
+        case LookKind::gem:
+            return 12;
+        case LookKind::coin:
+            return 13;
+        case LookKind::key:
+            return 14;
+        case LookKind::bomb:
+            return 15;
+        case LookKind::laser:
+        case LookKind::beam:
+            return 16;
+        case LookKind::waterDrop:
+            return 17;
+        case LookKind::lavaDrop:
+            return 18;
+        case LookKind::gasCloud:
+            return 19;
+        case LookKind::enemy:
+            return 20;
+        case LookKind::girl:
+            return 21;
+        case LookKind::hero:
+            return 22;
+        case LookKind::explosion:
+            return 24;
+        case LookKind::emoji:
+            return 25;
+        case LookKind::label:
+            return 26;
+        case LookKind::none:
+        case LookKind::costume:
+            return 27;
+    }
+    return 27;
+}
+
+constexpr int kLineRank = 23;      // beams and ropes drawn as strips: over characters
+constexpr int kParticleRank = 19;  // same as gas
+
+void FillInstance(const Look& look, LookInstance& d, float time, bool helpers) {
+    const Transform& t = look.transform();
+    Vec3 pos = t.position();
+    Vec3 scale = t.lossyScale();
+    d.kind = look.kind;
+    d.position = pos.xy();
+    d.angleDeg = t.rotation().eulerAngles().z;
+    d.scale = {scale.x, scale.y};
+    d.size = look.size;
+    d.color = look.resolvedColor(Color::Clear());
+    d.color2 = look.color2;
+    d.costume = look.currentCostume();
+    d.variant = look.variant;
+    d.emoji = look.emoji;
+    d.direction = look.direction;
+    float poseTime = 0;
+    d.pose = look.currentPose(&poseTime);
+    d.poseTime = poseTime;
+    d.activeTime = look.activeTime();
+    d.time = time;
+    d.param = look.param;
+    d.text = &look.text;
+    d.outline = look.outline;
+    d.shadow = look.shadow;
+    d.helpers = helpers;
+    d.seed = look.seed();
+}
+
+void SceneDraw::Draw(Painter& p, App& app, bool helpers, Renderer& renderer) {
+    float time = static_cast<float>(app.time());
+    DrawBackground(p, renderer, time);
+
+    items_.clear();
+    instances_.clear();
+    lines_.clear();
+    systems_.clear();
+    gas_.clear();
+
+    auto& reg = app.Get<RenderRegistry>();
+    auto& looks = reg.looks();
+    // Drop entries whose component is gone.
+    looks.erase(std::remove_if(looks.begin(), looks.end(), [](const Ref<Look>& r) { return !r; }),
+                looks.end());
+    for (auto& ref : looks) {
+        Look* l = ref.get();
+        if (!l->isActiveAndEnabled() || !l->visible()) continue;
+        if (l->kind == LookKind::none || l->kind == LookKind::costume) continue;
+        if (l->kind == LookKind::gasCloud) continue;  // drawn with its particles
+        LookInstance d;
+        FillInstance(*l, d, time, helpers);
+        int idx = static_cast<int>(instances_.size());
+        instances_.push_back(d);
+        items_.push_back({l->transform().position().z, KindRank(l->kind), l->order, idx, 0});
+    }
+    auto& lines = reg.lines();
+    lines.erase(
+        std::remove_if(lines.begin(), lines.end(), [](const Ref<LineRenderer>& r) { return !r; }),
+        lines.end());
+    for (auto& ref : lines) {
+        LineRenderer* l = ref.get();
+        if (!l->isActiveAndEnabled() || l->positionCount() < 2) continue;
+        float z = l->worldPoint(0).z;
+        items_.push_back({z, kLineRank, 0, static_cast<int>(lines_.size()), 1});
+        lines_.push_back(l);
+    }
+    if (auto* ps = app.Find<ParticleSystems>()) {
+        for (ParticleSystem* s : ps->all()) {
+            if (!s || !s->isActiveAndEnabled() || s->particleCount() == 0) continue;
+            bool gas = false;
+            for (Look* l : s->object().GetComponents<Look>())
+                if (l->kind == LookKind::gasCloud) gas = true;
+            items_.push_back({s->transform().position().z, kParticleRank, 0,
+                              static_cast<int>(systems_.size()), 2});
+            systems_.push_back(s);
+            gas_.push_back(gas);
+        }
+    }
+    std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+        if (a.z != b.z) return a.z < b.z;
+        if (a.rank != b.rank) return a.rank < b.rank;
+        return a.order < b.order;
+    });
+
+    for (size_t i = 0; i < items_.size();) {
+        const Item& it = items_[i];
+        if (it.type == 1) {
+            DrawLine(p, renderer, *lines_[static_cast<size_t>(it.index)], time);
+            ++i;
+            continue;
+        }
+        if (it.type == 2) {
+            DrawParticles(p, *systems_[static_cast<size_t>(it.index)],
+                          gas_[static_cast<size_t>(it.index)], time);
+            ++i;
+            continue;
+        }
+        const LookInstance& d = instances_[static_cast<size_t>(it.index)];
+        if (d.kind == LookKind::lavaDrop || d.kind == LookKind::waterDrop) {
+            // Every drop of this kind at this depth together.
+            run_.clear();
+            size_t j = i;
+            while (j < items_.size() && items_[j].type == 0 && items_[j].z == it.z &&
+                   instances_[static_cast<size_t>(items_[j].index)].kind == d.kind) {
+                run_.push_back(instances_[static_cast<size_t>(items_[j].index)]);
+                ++j;
+            }
+            DrawDrops(p, d.kind, run_.data(), static_cast<int>(run_.size()));
+            i = j;
+            continue;
+        }
+        DrawLook(p, d);
+        ++i;
+    }
+    // Captions last, so they read over everything.
+    for (const LookInstance& d : instances_)
+        if (d.text && !d.text->empty() && d.kind != LookKind::label) DrawCaption(p, d, *d.text);
+}
+
+}  // namespace eng

@@ -1,0 +1,13 @@
+#pragma once
+// Engine-internal: textures made by code, by name.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+// "CaveRock", "Laser", "Beam", "Rope", "Chain". False for other names.
+bool MakeProceduralTexture(const std::string& name, int& width, int& height,
+                           std::vector<uint8_t>& rgba);
+
+}  // namespace eng
