@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/audio/Audio.h"
+#include "support/AppFixture.h"
+
+namespace {
+
+using eng::AudioClips;
+using eng::AudioSource;
+using eng::AudioSystem;
+
+class AudioSourceTest : public testsupport::AppTest {
+protected:
+    AudioSource* source(const char* clip, const char* name = "Sound", bool playOnAwake = false) {
+        auto* o = eng::CreateObject(name);
+        o->SetActive(false);
+        auto* s = o->AddComponent<AudioSource>();
+        s->playOnAwake = playOnAwake;
+        if (clip) s->clip = AudioClips::Get(clip);
+        o->SetActive(true);
+        return s;
+    }
+    AudioSystem& audio() { return app->Get<AudioSystem>(); }
+    double now() const { return app->time(); }
+};
+
+TEST_F(AudioSourceTest, TheNullDeviceRecordsWhatPlaysAndWhen) {
+    EXPECT_FALSE(audio().deviceOpen());
+    auto* s = source("Bomb", "Level/Bomb");
+    advance(0.5f);
+    const double start = now();
+    s->Play();
+    EXPECT_TRUE(s->isPlaying());
+    ASSERT_EQ(audio().plays().size(), 1u);
+    const auto& r = audio().plays()[0];
+    EXPECT_EQ(r.clip, "Bomb");
+    EXPECT_DOUBLE_EQ(r.startTime, start);
+    EXPECT_EQ(r.source, "Level/Bomb");
+    EXPECT_FALSE(r.oneShot);
+    EXPECT_EQ(audio().playingNow(), std::vector<std::string>{"Bomb"});
+
+    const float length = AudioClips::Get("Bomb")->length();
+    advance(length * 0.5f);
+    EXPECT_NEAR(s->time(), length * 0.5f, 0.02f);
+    advance(length * 0.5f + 0.05f);
+    EXPECT_FALSE(s->isPlaying());
+    EXPECT_TRUE(audio().playingNow().empty());
+    EXPECT_NEAR(audio().plays()[0].stopTime, start + length, 1e-6);
+    EXPECT_EQ(audio().playCount("Bomb"), 1);
+}
+
+TEST_F(AudioSourceTest, SettingsMadeRightAfterPlayReachTheSoundAndTheRecord) {
+    // The sound player sets the clip, plays, then sets looping and volume.
+    auto* music = source(nullptr, "Music");
+    music->clip = AudioClips::Get("InGame");
+    music->volume = 0.2f;
+    music->Play();
+    music->loop = true;
+    music->volume = 0.6f;
+    frame();
+    ASSERT_EQ(audio().plays().size(), 1u);
+    EXPECT_FLOAT_EQ(audio().plays()[0].volume, 0.6f);
+    EXPECT_TRUE(audio().plays()[0].loop);
+    advance(AudioClips::Get("InGame")->length() * 2.5f);
+    EXPECT_TRUE(audio().isPlaying("InGame"));  // looping past its length
+    EXPECT_TRUE(music->isPlaying());
+    music->Stop();
+    EXPECT_FALSE(audio().isPlaying("InGame"));
+    EXPECT_DOUBLE_EQ(audio().plays()[0].stopTime, now());
+}
+
+TEST_F(AudioSourceTest, APlayCutsOffTheSourcesOwnClipSoTheLastOfAFrameIsHeard) {
+    auto* fx = source("Shock", "Effects");
+    fx->Play();
+    fx->clip = AudioClips::Get("Stone");
+    fx->Play();
+    frame();
+    ASSERT_EQ(audio().plays().size(), 2u);
+    EXPECT_DOUBLE_EQ(audio().plays()[0].stopTime, audio().plays()[0].startTime);
+    EXPECT_EQ(audio().playingNow(), std::vector<std::string>{"Stone"});
+}
+
+TEST_F(AudioSourceTest, PlayDelayedWaitsThenStarts) {
+    auto* coin = source("Coin");
+    advance(0.1f);
+    const double asked = now();
+    coin->PlayDelayed(1.2f);
+    EXPECT_TRUE(coin->isPlaying());  // waiting counts as playing
+    advance(1.0f);
+    EXPECT_TRUE(audio().playingNow().empty());
+    EXPECT_TRUE(audio().plays().empty());
+    advance(0.25f);
+    ASSERT_EQ(audio().plays().size(), 1u);
+    EXPECT_NEAR(audio().plays()[0].startTime, asked + 1.2, 1e-4);
+    EXPECT_TRUE(audio().isPlaying("Coin"));
+
+    coin->PlayDelayed(5.0f);  // replaces the one playing
+    coin->Stop();             // and a stop cancels the wait
+    advance(6.0f);
+    EXPECT_EQ(audio().plays().size(), 1u);
+    EXPECT_FALSE(coin->isPlaying());
+}
+
+TEST_F(AudioSourceTest, OneShotsPlayAlongsideAndStopEndsThemToo) {
+    auto* s = source("InGame");
+    s->volume = 0.5f;
+    s->loop = true;
+    s->Play();
+    s->PlayOneShot(AudioClips::Get("Key"), 0.5f);
+    s->PlayOneShot(AudioClips::Get("Coins"));
+    frame();
+    EXPECT_EQ(audio().playingNow(), (std::vector<std::string>{"InGame", "Key", "Coins"}));
+    EXPECT_FLOAT_EQ(audio().plays()[1].volume, 0.25f);
+    EXPECT_TRUE(audio().plays()[1].oneShot);
+    s->Play();  // restarting the source's clip leaves its one-shots alone
+    EXPECT_TRUE(audio().isPlaying("Key"));
+    s->Stop();
+    EXPECT_TRUE(audio().playingNow().empty());
+    EXPECT_FALSE(s->isPlaying());
+    s->PlayOneShot(nullptr);  // nothing to play
+    s->clip = nullptr;
+    s->Play();
+    EXPECT_TRUE(audio().playingNow().empty());
+}
+
+TEST_F(AudioSourceTest, LifecycleStartsAndStopsTheSource) {
+    auto* s = source("Laugh", "Voice", /*playOnAwake=*/true);
+    EXPECT_TRUE(s->isPlaying());
+    s->gameObject()->SetActive(false);
+    EXPECT_FALSE(audio().isPlaying("Laugh"));
+    s->gameObject()->SetActive(true);  // plays again on each activation
+    EXPECT_EQ(audio().playCount("Laugh"), 2);
+    eng::Destroy(s->gameObject());
+    frame();
+    EXPECT_TRUE(audio().playingNow().empty());
+    advance(1.0f);
+
+    auto* muted = source("Scream");
+    muted->mute = true;
+    muted->Play();
+    frame();
+    EXPECT_TRUE(audio().plays().back().muted);
+    EXPECT_TRUE(audio().isPlaying("Scream"));  // time runs, nothing is heard
+}
+
+TEST_F(AudioSourceTest, ClipsAreNamedInSceneFiles) {
+    app->scenes().LoadFromText(R"({"objects": [
+        {"id": "s", "name": "SoundManager", "components": [
+            {"type": "AudioSource", "clip": "InGame", "loop": true, "volume": 0.7,
+             "playOnAwake": true},
+            {"type": "AudioSource", "clip": null, "playOnAwake": true}]}]})",
+                               "scenes/sound.json");
+    frame();
+    auto sources = eng::FindObject("SoundManager")->GetComponents<AudioSource>();
+    ASSERT_EQ(sources.size(), 2u);
+    EXPECT_EQ(sources[0]->clip.name(), "InGame");
+    EXPECT_FLOAT_EQ(sources[0]->volume, 0.7f);
+    EXPECT_FALSE(sources[1]->clip);
+    EXPECT_EQ(audio().playingNow(), std::vector<std::string>{"InGame"});
+
+    std::string error;
+    try {
+        app->scenes().LoadFromText(R"({"objects": [{"id": "s", "name": "Pin", "components": [
+            {"type": "AudioSource", "clip": "Boom"}]}]})",
+                                   "levels/bad.json");
+    } catch (const eng::SceneError& e) {
+        error = e.what();
+    }
+    EXPECT_NE(error.find("levels/bad.json"), std::string::npos) << error;
+    EXPECT_NE(error.find("clip"), std::string::npos) << error;
+    EXPECT_NE(error.find("\"Boom\""), std::string::npos) << error;
+    EXPECT_NE(error.find("Bomb"), std::string::npos) << error;  // the known names are listed
+
+    EXPECT_EQ(AudioClips::Get("Boom"), nullptr);
+    EXPECT_TRUE(eng::Log::Contains("no audio clip \"Boom\""));
+}
+
+}  // namespace
