@@ -342,6 +342,14 @@ void AudioSystem::Frame(float) {
 
 namespace {
 
+// A source on an inactive object, or switched off, stays silent.
+bool CanPlay(const AudioSource& s) {
+    if (s.gameObject() && s.isActiveAndEnabled()) return true;
+    Log::Warning("Can not play a disabled audio source" +
+                 (s.gameObject() ? " (\"" + s.object().path() + "\")" : std::string()));
+    return false;
+}
+
 AudioSystem::Impl* Sound(bool create) {
     if (!App::exists()) return nullptr;
     App& app = App::current();
@@ -364,6 +372,7 @@ void AudioSource::Reflect(TypeBuilder<AudioSource>& t) {
 }
 
 void AudioSource::Play() {
+    if (!CanPlay(*this)) return;
     auto* s = Sound(true);
     if (!s) return;
     s->stopSource(this, false);
@@ -372,6 +381,7 @@ void AudioSource::Play() {
 }
 
 void AudioSource::PlayDelayed(float seconds) {
+    if (!CanPlay(*this)) return;
     auto* s = Sound(true);
     if (!s) return;
     s->stopSource(this, false);
@@ -381,8 +391,9 @@ void AudioSource::PlayDelayed(float seconds) {
 }
 
 void AudioSource::PlayOneShot(const AudioClipRef& oneShot, float volumeScale) {
+    if (!oneShot || !CanPlay(*this)) return;
     auto* s = Sound(true);
-    if (!s || !oneShot) return;
+    if (!s) return;
     s->add(*this, oneShot.clip, s->now(), true, std::max(0.0f, volumeScale), false);
 }
 

@@ -80,6 +80,8 @@ public:
 
     static void Reflect(TypeBuilder<AudioSource>& t);
 
+    // Every play call on a source that is switched off or on an inactive object logs a warning
+    // and plays nothing.
     // Plays `clip` from the start, cutting off what this source was playing (not its one-shots).
     void Play();
     // Plays `clip` after `seconds` of game time; isPlaying() is true during the wait.

@@ -131,8 +131,16 @@ TEST_F(AudioSourceTest, LifecycleStartsAndStopsTheSource) {
     EXPECT_TRUE(s->isPlaying());
     s->gameObject()->SetActive(false);
     EXPECT_FALSE(audio().isPlaying("Laugh"));
+    s->Play();  // a source on an inactive object stays silent
+    s->PlayOneShot(AudioClips::Get("Key"));
+    EXPECT_TRUE(eng::Log::Contains("Can not play a disabled audio source (\"Voice\")"));
+    EXPECT_EQ(audio().playCount("Laugh"), 1);
     s->gameObject()->SetActive(true);  // plays again on each activation
     EXPECT_EQ(audio().playCount("Laugh"), 2);
+    s->setEnabled(false);
+    EXPECT_FALSE(s->isPlaying());
+    s->setEnabled(true);
+    EXPECT_EQ(audio().playCount("Laugh"), 3);
     eng::Destroy(s->gameObject());
     frame();
     EXPECT_TRUE(audio().playingNow().empty());
