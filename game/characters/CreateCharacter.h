@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/App.h"
+#include "engine/core/Static.h"
 
 class CreateCharacter : public eng::Component {
 public:

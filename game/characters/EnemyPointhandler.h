@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/App.h"
+#include "engine/core/Static.h"
 #include "game/characters/Checkpoint.h"
 
 class EnemyPointhandler : public eng::Component {

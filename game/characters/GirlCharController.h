@@ -6,6 +6,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/App.h"
+#include "engine/core/Static.h"
 #include "engine/physics/Physics3D.h"
 
 class GirlCharController : public eng::Component {

@@ -2,6 +2,7 @@
 // A magic hole: its component sits on the entry object named "Start_Posi"; the characters' own
 // contact rules teleport them to EndPoint.
 #include "engine/core/App.h"
+#include "engine/core/Static.h"
 
 class MagicHole : public eng::Component {
 public:

@@ -1,0 +1,49 @@
+#include "game/characters/ChangePath.h"
+
+#include "engine/physics/Physics3D.h"
+#include "game/characters/EnemyController.h"
+#include "game/characters/PlayerController.h"
+
+namespace {
+void disableFirstCollider(eng::Component& self) {
+    if (auto* col = self.GetComponent<eng::Collider>()) col->setEnabled(false);
+}
+}  // namespace
+
+void ChangePath::OnCollisionEnter(const eng::Collision& c) {
+    if (c.other->CompareTag("Player") && MovePathIndex != 100) {
+        disableFirstCollider(*this);
+        Invoke("ChangePlayerPath", MoveTime);
+    }
+    if (c.other->CompareTag("Enemy") && EnemyMovePathIndex != 100) {
+        disableFirstCollider(*this);
+        Invoke("ChangeEnemyPath", EnemyMoveTime);
+    }
+}
+
+void ChangePath::ChangePlayerPath() {
+    if (MovePathIndex == 100 || !PlayerController::instance) return;
+    PlayerController* hero = PlayerController::instance.get();
+    hero->Movetonextpointfunc(MovePathIndex);
+    hero->transform().SetParent(nullptr);
+    hero->ChangeAnimation("Walk");
+}
+
+void ChangePath::ChangeEnemyPath() {
+    if (EnemyMovePathIndex == 100 || !EnemyController::instance) return;
+    EnemyController* enemy = EnemyController::instance.get();
+    enemy->Movetonextpointfunc(EnemyMovePathIndex);
+    enemy->transform().SetParent(nullptr);
+    enemy->ChangeAnimation("Walk");
+}
+
+void ChangePath::Reflect(eng::TypeBuilder<ChangePath>& t) {
+    t.field("MovePathIndex", &ChangePath::MovePathIndex)
+        .field("MoveTime", &ChangePath::MoveTime)
+        .field("EnemyMovePathIndex", &ChangePath::EnemyMovePathIndex)
+        .field("EnemyMoveTime", &ChangePath::EnemyMoveTime)
+        .method("ChangePlayerPath", &ChangePath::ChangePlayerPath)
+        .method("ChangeEnemyPath", &ChangePath::ChangeEnemyPath);
+}
+
+ENG_COMPONENT(ChangePath)

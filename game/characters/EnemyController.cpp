@@ -1,0 +1,260 @@
+#include "game/characters/EnemyController.h"
+
+#include "engine/anim/Tween.h"
+#include "game/characters/BaseController.h"
+#include "game/characters/GirlCharController.h"
+#include "game/outcome/UIController.h"
+#include "game/puzzle/LiftController.h"
+#include "game/puzzle/MagicHole.h"
+#include "game/puzzle/Slidelatch.h"
+
+namespace {
+constexpr float kReachDistance = 0.15f;
+constexpr float kFallPush = 1200.0f;  // units/s^2, for one physics step
+}  // namespace
+
+void EnemyController::Start() {
+    instance = this;
+    OnBase = false;
+    Isdead = false;
+    if (EnemyPointhandler::Obj) _pointhandlerref = EnemyPointhandler::Obj.get();
+    if (!charmat.empty() && charmat[0]) charmat[0]->color = eng::Color(0.57f, 0.57f, 0.57f, 1);
+}
+
+void EnemyController::ChangeAnimation(std::string anim) {
+    if (Anim) Anim->SetTrigger(anim);
+}
+
+void EnemyController::ChangeCharMaterial() {
+    if (!charmat.empty() && charmat[0]) charmat[0]->color = eng::Color(0.2f, 0.2f, 0.2f, 1);
+}
+
+void EnemyController::Disablethis() {
+    object().SetActive(false);
+}
+
+void EnemyController::Movetonextpointfunc(int indexvalue) {
+    if (_pointhandlerref) {
+        if (Checkpoint* segment = SegmentOf(_pointhandlerref.get(), indexvalue)) {
+            Assignspeedvalue = segment->Assignspeedtoplayer;
+            Nextpoint = &segment->transform();
+            segment->CollectWaypoints(Path, Angle);
+            Pathindexvalue = 0;
+            Movetonextpoint = true;
+            _pointhandlerref->Currentindexvalue += 1;
+        }
+    }
+    OnBase = true;
+    ChangeAnimation("Walk");
+    if (Pathindexvalue >= 0 && static_cast<size_t>(Pathindexvalue) < Angle.size())
+        transform().setRotation(Angle[static_cast<size_t>(Pathindexvalue)]);
+}
+
+void EnemyController::FixedUpdate() {
+    if (Isdead || !OnBase || isReachGirl || StopNow) return;
+    if (UIController::isLevelComplete || UIController::IsLevelFail || UIController::IsGamePause)
+        return;
+    if (!Movetonextpoint) return;
+    const int count = static_cast<int>(Path.size());
+    // An empty segment, or an index that no longer fits the list: hold still where it is.
+    if (count == 0 || Pathindexvalue < 0 || Pathindexvalue >= count) return;
+
+    eng::Vec3 position = transform().position();
+    bool hold = false;
+    if (eng::Vec3::Distance(position, Path[static_cast<size_t>(Pathindexvalue)]) < kReachDistance) {
+        const int next = reach ? Pathindexvalue - 1 : Pathindexvalue + 1;
+        if (next < 0 || next >= count)
+            hold = true;  // the step would leave Path
+        else
+            Pathindexvalue = next;
+    }
+    Speedvalue = Assignspeedvalue;
+    if (!hold)
+        transform().setPosition(eng::Vec3::MoveTowards(position,
+                                                       Path[static_cast<size_t>(Pathindexvalue)],
+                                                       Speedvalue * eng::Time::deltaTime()));
+
+    const size_t at = static_cast<size_t>(Pathindexvalue);
+    if (reach) {
+        if (Pathindexvalue <= 0) {
+            reach = false;
+            if (at < Angle.size()) transform().setRotation(Angle[at]);
+        }
+    } else if (Pathindexvalue == count - 1) {
+        reach = true;
+        if (at < Angle.size()) transform().setRotation(Angle[at]);
+    }
+}
+
+void EnemyController::CallDeath() {
+    if (Isdead) return;
+    Isdead = true;
+    if (Anim) {
+        Anim->setEnabled(true);
+        Anim->SetTrigger("Die");
+    }
+    Invoke("Disablethis", 1.0f);
+    if (UIController::instance) StartRoutine(UIController::instance->ShowEnemyEmoji());
+}
+
+void EnemyController::StartOwnFall() {
+    ownFalls_.push_back(StartRoutine(CheckBaseCollision()));
+}
+
+void EnemyController::CancelOwnFall() {
+    for (eng::RoutineHandle h : ownFalls_)
+        StopRoutine(h);
+    ownFalls_.clear();
+}
+
+eng::Routine EnemyController::CheckBaseCollision() {
+    co_await eng::WaitForSeconds(0.2f);
+    if (isReachGirl) co_return;
+    OnBase = false;
+    if (Anim) Anim->setEnabled(false);
+    if (RgBody) {
+        RgBody->setKinematic(false);  // constraints stay as they are
+        RgBody->AddForce({0, -kFallPush, 0}, eng::ForceMode::Acceleration);
+    }
+}
+
+eng::Routine EnemyController::ChangePosition(eng::Transform* Obj) {
+    eng::Ref<eng::Transform> target(Obj);
+    eng::Tween::ScaleTo(transform(), {0, 0, 0}, 0.5f).SetEase(eng::Ease::Linear);
+    co_await eng::WaitForSeconds(0.5f);
+    if (target) transform().setPosition(target->position());
+    eng::Tween::ScaleTo(transform(), {0.8f, 0.8f, 0.8f}, 0.5f).SetEase(eng::Ease::Linear);
+}
+
+bool EnemyController::guardBlocks() const {
+    return Isdead || isReachGirl || UIController::isLevelComplete || UIController::IsLevelFail ||
+           UIController::IsGamePause;
+}
+
+void EnemyController::girlRule(const eng::Collision& c) {
+    CancelOwnFall();
+    isReachGirl = true;
+    ChangeAnimation("Idle");
+    if (GirlCharController* girl = GirlCharController::instance.get()) {
+        girl->Isdead = true;
+        if (girl->RgBody) {
+            girl->RgBody->setKinematic(true);
+            girl->RgBody->setConstraints(eng::RigidbodyConstraints::FreezeAll);
+        }
+    }
+    if (auto* theirs = dynamic_cast<eng::Collider*>(c.otherCollider)) theirs->isTrigger = true;
+    if (auto* mine = dynamic_cast<eng::Collider*>(c.ownCollider)) mine->isTrigger = true;
+    if (RgBody) RgBody->setConstraints(eng::RigidbodyConstraints::None);
+    if (UIController::instance) {
+        StartRoutine(UIController::instance->ShowEmojiIcons(1));
+        UIController::instance->Invoke("ShowLevelFail", 2.0f);
+    }
+    UIController::IsLevelFail = true;
+    const size_t at = static_cast<size_t>(Pathindexvalue);
+    if (Pathindexvalue >= 0 && at < Path.size()) {
+        transform().setPosition(eng::Vec3::MoveTowards(transform().position(), Path[at],
+                                                       Speedvalue * eng::Time::deltaTime()));
+        if (at < Angle.size()) transform().setRotation(Angle[at]);
+    }
+}
+
+void EnemyController::OnCollisionEnter(const eng::Collision& c) {
+    if (guardBlocks()) return;
+    eng::Object& other = *c.other;
+
+    if (other.CompareTag("Gems")) {
+        CancelOwnFall();
+        isReachGirl = true;
+        ChangeAnimation("Idle");
+        if (RgBody) RgBody->setKinematic(true);
+        if (UIController::instance) {
+            StartRoutine(UIController::instance->ShowEmojiIcons(1));
+            UIController::instance->Invoke("ShowLevelFail", 1.0f);
+        }
+        UIController::IsLevelFail = true;
+    } else if (other.CompareTag("pin")) {
+        auto* pin = other.GetComponent<Slidelatch>();
+        if (pin && pin->GetDirection()) {
+            CancelOwnFall();
+            OnBase = true;
+            if (RgBody) RgBody->setKinematic(true);
+            if (Anim) Anim->setEnabled(true);
+            pin->EnemyReff = this;
+            if (pin->isEnemyMove) Movetonextpointfunc(pin->Enemy_MoveIndex);
+        }
+    } else if (other.CompareTag("Girl")) {
+        girlRule(c);
+        return;  // the remaining rules are skipped
+    } else if (other.CompareTag("Base")) {
+        CancelOwnFall();
+        OnBase = true;
+        auto* base = other.GetComponent<BaseController>();
+        if (base && !base->EnemyAssignedIndex) {
+            base->EnemyAssignedIndex = true;
+            if (base->PlayerCurrentAnim == BaseController::PlayerAnimStatus::Walk)
+                Movetonextpointfunc(base->EnemyMovePathIndex);
+        }
+        if (RgBody) RgBody->setKinematic(true);
+        if (Anim) Anim->setEnabled(true);
+    }
+
+    if (other.name() == "Start_Posi") {
+        transform().SetParent(nullptr);
+        if (auto* hole = other.GetComponent<MagicHole>())
+            StartRoutine(ChangePosition(hole->EndPoint.get()));
+    }
+
+    if (other.CompareTag("Lift")) {
+        auto* lift = other.GetComponent<LiftController>();
+        if (lift && lift->Pin) {
+            lift->EnemyReff = this;
+            transform().SetParent(&lift->Pin->transform(), true);
+            if (RgBody) RgBody->setKinematic(true);
+            if (Anim) Anim->setEnabled(true);
+        }
+    }
+}
+
+void EnemyController::OnCollisionStay(const eng::Collision& c) {
+    if (guardBlocks()) return;
+    if (c.other->CompareTag("Base") || c.other->CompareTag("pin")) {
+        CancelOwnFall();
+        if (Anim) Anim->setEnabled(true);
+        OnBase = true;
+        if (RgBody) RgBody->setKinematic(true);
+    }
+}
+
+void EnemyController::OnCollisionExit(const eng::Collision& c) {
+    if (guardBlocks()) return;
+    eng::Object& other = *c.other;
+    if ((other.CompareTag("Base") || other.CompareTag("pin")) && OnBase) {
+        StartOwnFall();  // OnBase stays set until the fall fires
+    } else if (other.CompareTag("Lift")) {
+        transform().SetParent(nullptr);
+        StartOwnFall();
+    }
+}
+
+void EnemyController::OnTriggerEnter(const eng::Collision& c) {
+    if (!c.other->CompareTag("Base")) return;
+    if (RgBody) RgBody->setKinematic(true);
+    if (auto* mine = dynamic_cast<eng::Collider*>(c.ownCollider)) mine->isTrigger = false;
+}
+
+void EnemyController::Reflect(eng::TypeBuilder<EnemyController>& t) {
+    t.field("Anim", &EnemyController::Anim)
+        .field("StopNow", &EnemyController::StopNow)
+        .field("RgBody", &EnemyController::RgBody)
+        .field("EmojiPosi", &EnemyController::EmojiPosi)
+        .field("charmat", &EnemyController::charmat)
+        .field("_pointhandlerref", &EnemyController::_pointhandlerref)
+        .method("Movetonextpointfunc", &EnemyController::Movetonextpointfunc)
+        .method("ChangeAnimation", &EnemyController::ChangeAnimation)
+        .method("CallDeath", &EnemyController::CallDeath)
+        .method("ChangeCharMaterial", &EnemyController::ChangeCharMaterial)
+        .method("Disablethis", &EnemyController::Disablethis);
+}
+
+ENG_COMPONENT(EnemyController)
+ENG_ENUM(EnemyController::PlayerAnimStatus, Idle, Walk, Happy, Jump, Die)

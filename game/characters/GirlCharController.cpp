@@ -1,0 +1,170 @@
+#include "game/characters/GirlCharController.h"
+
+#include <cmath>
+
+#include "game/characters/BaseController.h"
+#include "game/characters/PlayerController.h"
+#include "game/outcome/UIController.h"
+#include "game/puzzle/LiftController.h"
+#include "game/puzzle/Slidelatch.h"
+#include "game/state/StoreManager.h"
+
+namespace {
+constexpr float kFallPush = 1500.0f;  // units/s^2, for one physics step
+
+bool isSidewaysPin(const eng::Collision& c) {
+    if (!c.other->CompareTag("pin")) return false;
+    auto* pin = c.other->GetComponent<Slidelatch>();
+    return pin && pin->GetDirection();
+}
+}  // namespace
+
+void GirlCharController::Start() {
+    instance = this;
+    Isdead = false;
+    OnBase = false;
+    if (StoreManager::Characterselected < 0)
+        StoreManager::Characterselected = StoreManager::Gethighestcharacterunlocked();
+    const int selected = StoreManager::Characterselected;
+    eng::Log::Info("StoreManager.Characterselected:==" + std::to_string(selected));
+    ChangeCostumes(selected - 1);
+}
+
+void GirlCharController::ChangeCostumes(int index) {
+    for (auto& costume : GirlCostumes)
+        if (costume) costume->SetActive(false);
+    if (!GirlCostumes.empty()) eng::Log::Info(std::to_string(index));
+    // A negative index, or one past the list, hides every costume.
+    if (index < 0 || static_cast<size_t>(index) >= GirlCostumes.size()) return;
+    if (auto& costume = GirlCostumes[static_cast<size_t>(index)]) costume->SetActive(true);
+}
+
+void GirlCharController::PlayAnim(std::string name) {
+    if (Anim) Anim->SetTrigger(name);
+}
+
+void GirlCharController::ChangeAnimation(std::string anim) {
+    if (Anim) Anim->SetTrigger(anim);
+}
+
+void GirlCharController::ChangeDirection() {
+    if (!PlayerController::instance) return;
+    eng::Vec3 to = PlayerController::instance->transform().position() - transform().position();
+    to.y = 0;
+    if (to.x == 0 && to.z == 0) return;
+    // Yaw that turns her forward axis (+z) towards the hero.
+    const float yaw = std::atan2(to.x, to.z) * 57.2957795f;
+    transform().setEulerAngles({0, yaw, 0});
+}
+
+void GirlCharController::CallDeath() {
+    if (Isdead) return;
+    Isdead = true;
+    if (Anim) {
+        Anim->setEnabled(true);
+        Anim->SetTrigger("Die");
+    }
+    if (RgBody) RgBody->setKinematic(true);
+    if (!UIController::IsLevelFail) {
+        UIController::IsLevelFail = true;
+        if (UIController::instance) UIController::instance->Invoke("ShowLevelFail", 1.0f);
+    }
+    ChangeAnimation(eng::EnumName(Animations::Sad));
+    if (UIController::instance) StartRoutine(UIController::instance->ShowEmojiIcons(1));
+}
+
+void GirlCharController::StartOwnFall() {
+    ownFalls_.push_back(StartRoutine(CheckBaseCollision()));
+}
+
+void GirlCharController::CancelOwnFall() {
+    for (eng::RoutineHandle h : ownFalls_)
+        StopRoutine(h);
+    ownFalls_.clear();
+}
+
+void GirlCharController::CheckCollisionBase() {
+    CancelOwnFall();
+    if (Anim) Anim->setEnabled(true);
+    OnBase = true;
+    if (RgBody) RgBody->setConstraints(eng::RigidbodyConstraints::FreezeAll);
+}
+
+eng::Routine GirlCharController::CheckBaseCollision() {
+    co_await eng::WaitForSeconds(0.2f);
+    OnBase = false;
+    if (Anim) Anim->setEnabled(false);
+    if (RgBody) {
+        RgBody->setConstraints(eng::RigidbodyConstraints::None);
+        RgBody->AddForce({0, -kFallPush, 0}, eng::ForceMode::Acceleration);
+    }
+}
+
+bool GirlCharController::guardBlocks() const {
+    return Isdead || UIController::isLevelComplete || UIController::IsLevelFail ||
+           UIController::IsGamePause;
+}
+
+void GirlCharController::OnCollisionEnter(const eng::Collision& c) {
+    if (guardBlocks()) return;
+    eng::Object& other = *c.other;
+    if (other.CompareTag("Lift")) {
+        auto* lift = other.GetComponent<LiftController>();
+        if (lift && lift->Pin) {
+            lift->GirlReff = this;
+            transform().SetParent(&lift->Pin->transform(), true);
+        }
+    } else if (other.CompareTag("Enemy")) {
+        if (RgBody) RgBody->setConstraints(eng::RigidbodyConstraints::FreezeAll);
+        if (auto* mine = dynamic_cast<eng::Collider*>(c.ownCollider)) mine->isTrigger = true;
+        Invoke("CallDeath", 0.5f);
+    } else if (isSidewaysPin(c)) {
+        CancelOwnFall();
+        OnBase = true;
+        if (RgBody) RgBody->setConstraints(eng::RigidbodyConstraints::FreezeAll);
+        if (Anim) Anim->setEnabled(true);
+        other.GetComponent<Slidelatch>()->GirlReff = this;
+    } else if (other.CompareTag("Base")) {
+        CancelOwnFall();
+        OnBase = true;
+        auto* base = other.GetComponent<BaseController>();
+        if (base && !base->GirlAssignIndex) {
+            base->GirlAssignIndex = true;
+            ChangeAnimation(eng::EnumName(base->PlayerCurrentAnim));
+        }
+        if (Anim) Anim->setEnabled(true);
+        if (RgBody) RgBody->setConstraints(eng::RigidbodyConstraints::FreezeAll);
+    }
+}
+
+void GirlCharController::OnCollisionStay(const eng::Collision& c) {
+    if (guardBlocks()) return;
+    if (c.other->CompareTag("Base") || isSidewaysPin(c)) CheckCollisionBase();
+}
+
+void GirlCharController::OnCollisionExit(const eng::Collision& c) {
+    if (guardBlocks() || !OnBase) return;
+    eng::Object& other = *c.other;
+    if (other.CompareTag("Base") || isSidewaysPin(c)) {
+        StartOwnFall();
+    } else if (other.CompareTag("Lift")) {
+        transform().SetParent(nullptr);
+        StartOwnFall();
+    }
+}
+
+void GirlCharController::Reflect(eng::TypeBuilder<GirlCharController>& t) {
+    t.field("Anim", &GirlCharController::Anim)
+        .field("EmojiPosi", &GirlCharController::EmojiPosi)
+        .field("RgBody", &GirlCharController::RgBody)
+        .field("GirlCostumes", &GirlCharController::GirlCostumes)
+        .method("ChangeCostumes", &GirlCharController::ChangeCostumes)
+        .method("CallDeath", &GirlCharController::CallDeath)
+        .method("PlayAnim", &GirlCharController::PlayAnim)
+        .method("ChangeAnimation", &GirlCharController::ChangeAnimation)
+        .method("ChangeDirection", &GirlCharController::ChangeDirection)
+        .method("CheckCollisionBase", &GirlCharController::CheckCollisionBase);
+}
+
+ENG_COMPONENT(GirlCharController)
+ENG_ENUM(GirlCharController::Animations, Idel, Idel1, Idel2, Walk, Happy, Sad, Die)

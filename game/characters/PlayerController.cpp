@@ -1,0 +1,370 @@
+#include "game/characters/PlayerController.h"
+
+#include "engine/anim/Tween.h"
+#include "game/characters/EnemyController.h"
+#include "game/characters/GirlCharController.h"
+#include "game/outcome/UIController.h"
+#include "game/puzzle/LiftController.h"
+#include "game/puzzle/MagicHole.h"
+#include "game/puzzle/Slidelatch.h"
+#include "game/state/StoreManager.h"
+
+namespace {
+// Within this distance a waypoint counts as reached.
+constexpr float kReachDistance = 0.15f;
+constexpr float kFallPush = 1000.0f;  // units/s^2, for one physics step
+
+Slidelatch* sidewaysPin(const eng::Collision& c) {
+    if (!c.other->CompareTag("pin")) return nullptr;
+    auto* pin = c.other->GetComponent<Slidelatch>();
+    return (pin && pin->GetDirection()) ? pin : nullptr;
+}
+}  // namespace
+
+// ---------------------------------------------------------------- set-up and small operations
+
+void PlayerController::Start() {
+    instance = this;
+    OnBase = false;
+    isReachGirl = false;
+    Isdead = false;
+    Stopnow = false;
+    Movetonextpoint = false;
+    reach = false;
+    ScaleVal = transform().localScale();
+    if (Pointhandler::Obj) _pointhandlerref = Pointhandler::Obj.get();
+    if (StoreManager::Characterselected < 0)
+        StoreManager::Characterselected = StoreManager::Gethighestcharacterunlocked();
+    const int selected = StoreManager::Characterselected;
+    eng::Log::Info("StoreManager.Characterselected:==" + std::to_string(selected));
+    ChangeCostumes(selected - 1);
+    if (CharFace) CharFace->color = eng::Color(0.55f, 0.55f, 0.55f, 1);
+}
+
+void PlayerController::ChangeAnimation(std::string Anim) {
+    if (Playeranim) Playeranim->SetTrigger(Anim);
+}
+
+void PlayerController::ChangeCostumes(int index) {
+    for (auto& top : BoyTops)
+        if (top) top->SetActive(false);
+    // An index outside the list hides every costume.
+    if (index < 0 || static_cast<size_t>(index) >= BoyTops.size()) return;
+    if (auto& top = BoyTops[static_cast<size_t>(index)]) top->SetActive(true);
+}
+
+void PlayerController::ChangeCharMaterial() {
+    if (CharFace) CharFace->color = eng::Color(0.2f, 0.2f, 0.2f, 1);
+}
+
+void PlayerController::LaserHit() {}
+
+void PlayerController::EnableCollider() {
+    if (_collider) _collider->setEnabled(true);
+}
+
+void PlayerController::Disablethis() {
+    object().SetActive(false);
+}
+
+void PlayerController::MovePlayer() {
+    Movetonextpointfunc(Pointhandler::GetCurrentindexvalue());
+}
+
+void PlayerController::SetPlayerPath() {
+    Invoke("MovePlayer", 0.5f);
+}
+
+// ---------------------------------------------------------------- paths
+
+void PlayerController::Movetonextpointfunc(int indexvalue) {
+    if (_pointhandlerref) {
+        if (Checkpoint* segment = SegmentOf(_pointhandlerref.get(), indexvalue)) {
+            Assignspeedvalue = segment->Assignspeedtoplayer;
+            Nextpoint = &segment->transform();
+            segment->CollectWaypoints(Path, Angle);
+            Pathindexvalue = 0;
+            Movetonextpoint = true;
+            _pointhandlerref->Currentindexvalue += 1;
+        }
+    }
+    OnBase = true;
+    Stopnow = false;
+    ChangeAnimation("Wlak");
+    if (!Angle.empty() && Pathindexvalue >= 0 && static_cast<size_t>(Pathindexvalue) < Angle.size())
+        transform().setRotation(Angle[static_cast<size_t>(Pathindexvalue)]);
+}
+
+void PlayerController::FixedUpdate() {
+    if (Isdead || Stopnow || !OnBase || isReachGirl) return;
+    if (UIController::isLevelComplete || UIController::IsLevelFail || UIController::IsGamePause)
+        return;
+    if (CurrentAnim == PlayerAnimStatus::Walk || !Movetonextpoint) return;
+    const int count = static_cast<int>(Path.size());
+    // An empty segment, or an index that no longer fits the list: hold still where he is.
+    if (count == 0 || Pathindexvalue < 0 || Pathindexvalue >= count) return;
+
+    eng::Vec3 position = transform().position();
+    bool hold = false;
+    if (eng::Vec3::Distance(position, Path[static_cast<size_t>(Pathindexvalue)]) < kReachDistance) {
+        const int next = reach ? Pathindexvalue - 1 : Pathindexvalue + 1;
+        if (next < 0 || next >= count)
+            hold = true;  // the step would leave Path
+        else
+            Pathindexvalue = next;
+    }
+    Speedvalue = Assignspeedvalue;
+    if (!hold)
+        transform().setPosition(eng::Vec3::MoveTowards(position,
+                                                       Path[static_cast<size_t>(Pathindexvalue)],
+                                                       Speedvalue * eng::Time::deltaTime()));
+
+    const size_t at = static_cast<size_t>(Pathindexvalue);
+    if (reach) {
+        if (Pathindexvalue <= 0) {
+            reach = false;
+            if (at < Angle.size()) transform().setRotation(Angle[at]);
+        }
+    } else if (Pathindexvalue == count - 1) {
+        reach = true;
+        if (at < Angle.size()) transform().setRotation(Angle[at]);
+    }
+}
+
+// ---------------------------------------------------------------- outcome
+
+void PlayerController::ShowLevelComplete() {
+    if (UIController::IsLevelFail || UIController::isLevelComplete) return;
+    UIController::isLevelComplete = true;
+    if (UIController::instance) UIController::instance->Invoke("ShowLevelComplete", 2.5f);
+    std::string trigger;
+    if (GirlCharController::instance) {
+        trigger = "Happy";
+    } else {
+        transform().setEulerAngles({0, -180, 0});
+        trigger = "Jump";
+    }
+    if (Playeranim) {
+        Playeranim->setEnabled(true);
+        Playeranim->SetTrigger(trigger);
+    }
+    isReachGirl = true;
+    if (RgBody) RgBody->setKinematic(true);
+    if (UIController::instance) StartRoutine(UIController::instance->ShowEmojiIcons(0));
+}
+
+void PlayerController::CallDeath() {
+    if (UIController::isLevelComplete) return;  // a won level cannot be lost
+    if (Isdead || UIController::IsLevelFail) return;
+    Isdead = true;
+    if (Playeranim) {
+        Playeranim->setEnabled(true);
+        Playeranim->SetTrigger("Die");
+    }
+    if (RgBody) RgBody->setKinematic(true);
+    UIController::IsLevelFail = true;
+    if (UIController::instance) UIController::instance->Invoke("ShowLevelFail", 2.0f);
+    if (GirlCharController::instance)
+        GirlCharController::instance->PlayAnim(eng::EnumName(GirlCharController::Animations::Sad));
+    if (UIController::instance) StartRoutine(UIController::instance->ShowEmojiIcons(1));
+}
+
+// ---------------------------------------------------------------- floors and falling
+
+void PlayerController::freezeBody() {
+    if (!RgBody) return;
+    RgBody->setKinematic(true);
+    RgBody->setConstraints(eng::RigidbodyConstraints::FreezeAll);
+}
+
+void PlayerController::StartOwnFall() {
+    // The list is emptied by every landing, so it holds only the falls of one airborne spell.
+    ownFalls_.push_back(StartRoutine(CheckBaseCollision()));
+}
+
+void PlayerController::CancelOwnFall() {
+    for (eng::RoutineHandle h : ownFalls_)
+        StopRoutine(h);
+    ownFalls_.clear();
+}
+
+void PlayerController::CheckBaseCOllision() {
+    CancelOwnFall();
+    if (Playeranim) Playeranim->setEnabled(true);
+    OnBase = true;
+    freezeBody();
+}
+
+eng::Routine PlayerController::CheckBaseCollision() {
+    co_await eng::WaitForSeconds(0.2f);
+    OnBase = false;
+    if (Playeranim) Playeranim->setEnabled(false);  // keep the pose while falling
+    if (RgBody) {
+        RgBody->setKinematic(false);
+        RgBody->setConstraints(eng::RigidbodyConstraints::None);
+        RgBody->AddForce({0, -kFallPush, 0}, eng::ForceMode::Acceleration);
+    }
+}
+
+eng::Routine PlayerController::ChangePosition(eng::Transform* Obj) {
+    eng::Ref<eng::Transform> target(Obj);
+    eng::Tween::ScaleTo(transform(), {0, 0, 0}, 0.5f).SetEase(eng::Ease::Linear);
+    co_await eng::WaitForSeconds(0.5f);
+    if (target) {
+        transform().setPosition(target->position());
+        transform().setLocalRotation(target->localRotation());
+    }
+    eng::Tween::ScaleTo(transform(), ScaleVal, 0.5f).SetEase(eng::Ease::Linear);
+    co_await eng::WaitForSeconds(0.35f);
+    ChangeAnimation("Idle");
+    Stopnow = true;
+    co_await eng::WaitForSeconds(0.2f);
+    Stopnow = false;
+    ChangeAnimation("Walk");
+}
+
+// ---------------------------------------------------------------- contact rules
+
+bool PlayerController::guardBlocks() const {
+    return Isdead || UIController::isLevelComplete || UIController::IsLevelFail ||
+           UIController::IsGamePause;
+}
+
+void PlayerController::OnCollisionEnter(const eng::Collision& c) {
+    if (guardBlocks()) return;
+    eng::Object& other = *c.other;
+
+    if (other.CompareTag("Enemy")) {
+        if (RgBody) RgBody->setKinematic(true);
+        if (EnemyController::instance && EnemyController::instance->RgBody) {
+            EnemyController::instance->RgBody->setKinematic(true);
+            EnemyController::instance->RgBody->setConstraints(eng::RigidbodyConstraints::FreezeAll);
+        }
+        CallDeath();
+    } else if (Slidelatch* pin = sidewaysPin(c)) {
+        CancelOwnFall();
+        OnBase = true;
+        freezeBody();
+        if (Playeranim) Playeranim->setEnabled(true);
+        pin->PlayerReff = this;
+        if (pin->isPlayerMove) Movetonextpointfunc(pin->Player_MoveIndex);
+    } else if (other.CompareTag("Girl")) {
+        isReachGirl = true;
+        if (GirlCharController::instance)
+            GirlCharController::instance->PlayAnim(
+                eng::EnumName(GirlCharController::Animations::Happy));
+        freezeBody();
+        CancelOwnFall();
+        ShowLevelComplete();
+    } else if (other.CompareTag("Gems")) {
+        ShowLevelComplete();
+    } else if (other.CompareTag("Base")) {
+        CancelOwnFall();
+        OnBase = true;
+        Stopnow = false;
+        auto* base = other.GetComponent<BaseController>();
+        if (base && base->isHideCollider) base->DisableCollider();
+        if (base && !base->AssignedIndex) {
+            base->AssignedIndex = true;
+            const std::string& anim = eng::EnumName(base->PlayerCurrentAnim);
+            ChangeAnimation(anim);
+            if (anim == "Walk") {
+                if (Playeranim) Playeranim->setEnabled(true);
+                ChangeAnimation("Walk");
+                if (base->MovePathIndex != 100) Movetonextpointfunc(base->MovePathIndex);
+            } else if (anim == "Idle") {
+                if (Playeranim) Playeranim->setEnabled(true);
+                ChangeAnimation("Idle");
+                Stopnow = true;
+            }
+        }
+        if (RgBody) RgBody->setKinematic(true);
+        if (Playeranim) Playeranim->setEnabled(true);
+        if (RgBody) RgBody->setConstraints(eng::RigidbodyConstraints::FreezeAll);
+    }
+
+    if (other.name() == "Start_Posi") {
+        if (auto* hole = other.GetComponent<MagicHole>()) {
+            if (auto* col = other.GetComponent<eng::Collider>()) col->setEnabled(false);
+            StartRoutine(ChangePosition(hole->EndPoint.get()));
+        }
+    }
+
+    if (other.CompareTag("Lift")) {
+        auto* lift = other.GetComponent<LiftController>();
+        if (lift && lift->Pin) {
+            lift->playerReff = this;
+            transform().SetParent(&lift->Pin->transform(), true);
+            if (RgBody) RgBody->setKinematic(true);
+            if (Playeranim) Playeranim->setEnabled(true);
+        }
+    }
+}
+
+void PlayerController::OnCollisionStay(const eng::Collision& c) {
+    if (guardBlocks()) return;
+    eng::Object& other = *c.other;
+    if (other.CompareTag("Base") || sidewaysPin(c)) {
+        CheckBaseCOllision();
+    } else if (other.CompareTag("Lift")) {
+        auto* lift = other.GetComponent<LiftController>();
+        if (lift && lift->Pin) {
+            lift->playerReff = this;
+            if (transform().parent() != &lift->Pin->transform())
+                transform().SetParent(&lift->Pin->transform(), true);
+            if (RgBody) RgBody->setKinematic(true);
+            if (Playeranim) Playeranim->setEnabled(true);
+        }
+    }
+}
+
+void PlayerController::OnCollisionExit(const eng::Collision& c) {
+    if (guardBlocks() || isReachGirl) return;
+    eng::Object& other = *c.other;
+    if ((other.CompareTag("Base") || sidewaysPin(c)) && OnBase) {
+        OnBase = false;
+        StartOwnFall();
+    } else if (other.CompareTag("Lift") && OnBase) {
+        transform().SetParent(nullptr);
+        OnBase = false;
+        StartOwnFall();
+    }
+}
+
+void PlayerController::OnTriggerEnter(const eng::Collision& c) {
+    if (guardBlocks()) return;
+    if (!c.other->CompareTag("Enemy")) return;
+    Stopnow = true;
+    ChangeAnimation("Idle");
+    CallDeath();
+    if (auto* enemy = c.other->GetComponent<EnemyController>()) {
+        enemy->ChangeAnimation("Idle");
+        enemy->Isdead = true;
+    }
+}
+
+void PlayerController::Reflect(eng::TypeBuilder<PlayerController>& t) {
+    t.field("Playeranim", &PlayerController::Playeranim)
+        .field("RgBody", &PlayerController::RgBody)
+        .field("_collider", &PlayerController::_collider)
+        .field("CurrentAnim", &PlayerController::CurrentAnim)
+        .field("EmojiPosi", &PlayerController::EmojiPosi)
+        .field("BoyTops", &PlayerController::BoyTops)
+        .field("CharFace", &PlayerController::CharFace)
+        .field("_pointhandlerref", &PlayerController::_pointhandlerref)
+        .method("ChangeAnimation", &PlayerController::ChangeAnimation)
+        .method("ChangeCostumes", &PlayerController::ChangeCostumes)
+        .method("ChangeCharMaterial", &PlayerController::ChangeCharMaterial)
+        .method("Movetonextpointfunc", &PlayerController::Movetonextpointfunc)
+        .method("MovePlayer", &PlayerController::MovePlayer)
+        .method("SetPlayerPath", &PlayerController::SetPlayerPath)
+        .method("ShowLevelComplete", &PlayerController::ShowLevelComplete)
+        .method("CallDeath", &PlayerController::CallDeath)
+        .method("LaserHit", &PlayerController::LaserHit)
+        .method("EnableCollider", &PlayerController::EnableCollider)
+        .method("Disablethis", &PlayerController::Disablethis)
+        .method("CheckBaseCOllision", &PlayerController::CheckBaseCOllision);
+}
+
+ENG_COMPONENT(PlayerController)
+ENG_ENUM(PlayerController::PlayerAnimStatus, Idle, Walk, Happy, Jump, Fall, Die)
