@@ -69,11 +69,20 @@ public:
     void Update() override;
 
     int coinsToGrant() const { return coins; }
+
+    // The coin burst shared by the pages: five copies of `coinTemplate` under its parent fly
+    // from around `from` to `destination`; each copy's own sound plays after
+    // `firstSoundDelay` + 0.12 s per coin unless effects are muted, and `playCoinsClip` adds the
+    // sound player's "Coins" clip per coin.
+    static constexpr int kBurstCoins = 5;
+    static void CoinBurst(eng::Object& coinTemplate, eng::Transform& from, eng::Object* destination,
+                          float firstSoundDelay, bool playCoinsClip);
     // "33%" for one key of three.
     static std::string PercentageText(int keys);
 
     static void Reflect(eng::TypeBuilder<LevelCompletePage>& t);
 
 private:
+    void hostRoutine(eng::Routine routine);
     bool leaving_ = false;  // Next, Bonus, Retry or Reset already acted since the page opened
 };

@@ -1,6 +1,7 @@
 #pragma once
 // The in-level overlay: outcome flags every character and hazard reads, key slots, level label,
 // reaction icons, in-level buttons, and the turn of a declared win or loss into a page.
+#include <string>
 #include <vector>
 
 #include "engine/core/App.h"
@@ -61,6 +62,14 @@ public:
     void ShowUpgradePage();
     void ShowSettingPage();
     void ShowLoadingPage();
+
+    // Runs a method registered by name without argument (pages whose classes land later);
+    // false when the target is empty or has no such method.
+    static bool CallByName(eng::Component* target, const std::string& method);
+    // The ad manager that survives scene loads, found by its class name; null while none exists.
+    static eng::Component* FindAdManager();
+    // Asks the ad manager for a rewarded video; skipped while there is no ad manager.
+    static void AskForRewardedVideo();
 
     static void Reflect(eng::TypeBuilder<UIController>& t);
 };
