@@ -747,7 +747,13 @@ void Animator::OnEnable() {
 
 void Animator::OnDisable() {
     // Deactivating the object resets; switching the component off only holds the pose.
-    if (gameObject() && !object().activeInHierarchy()) resetToDefault();
+    if (gameObject() && !object().activeInHierarchy()) {
+        resetToDefault();
+        // The next activation takes the rest pose afresh, from wherever the object is put
+        // while it is inactive.
+        setUp_ = false;
+        bound_.reset();
+    }
 }
 
 void Animator::Update() {

@@ -39,7 +39,8 @@
 // - A disabled animator holds its pose: its time stops, and triggers fired meanwhile wait and
 //   apply in order when it is enabled again.
 // - Deactivating the object resets the animator: default state at time 0, rest pose, waiting
-//   triggers dropped. Triggers fired while the object is inactive are dropped.
+//   triggers dropped. Triggers fired while the object is inactive are dropped. The rest pose is
+//   taken again at the next activation (an object moved while inactive animates from there).
 // - A state with "next" moves on when its time reaches its length ("exitTime" fraction of it,
 //   default 1); a state with "loop" repeats its clip; others hold their last frame.
 #include <map>

@@ -312,3 +312,26 @@ TEST_F(AnimatorTest, BadControllersAreClearErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AnimatorTest, CopiesKeepTheirOwnStateAndRestPose) {
+    make("Pin", {1, 0, 0});
+    eng::Object* copy = eng::Instantiate(*obj);
+    copy->SetActive(false);
+    copy->transform().setLocalPosition({1, 10, 0});  // moved while inactive: its new rest pose
+    copy->SetActive(true);
+    frame();
+    auto* copyAnim = copy->GetComponent<Animator>();
+    ASSERT_NE(copyAnim, nullptr);
+    anim->SetTrigger("move");
+    advance(0.25f);
+    EXPECT_EQ(copyAnim->currentState(), "Idle");
+    EXPECT_EQ(copy->transform().localPosition(), Vec3(1, 10, 0));
+    copyAnim->SetTrigger("move");
+    advance(0.6f);
+    EXPECT_EQ(copy->transform().localPosition(), Vec3(5, 10, 0));
+    EXPECT_EQ(obj->transform().localPosition(), Vec3(5, 0, 0));
+}
+
+}  // namespace

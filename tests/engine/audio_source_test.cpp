@@ -187,3 +187,31 @@ TEST_F(AudioSourceTest, ClipsAreNamedInSceneFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// The real device path, on SDL's silent driver: clips convert to the device format and play.
+TEST(AudioDevice, OpensAndPlaysOnTheSilentDriver) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    AudioSystem::EnableDevice(true);
+    {
+        eng::App app(testsupport::DefaultOptions());
+        auto& audio = app.Get<AudioSystem>();
+        EXPECT_TRUE(audio.deviceOpen());
+        auto* s = eng::CreateObject("Music")->AddComponent<AudioSource>();
+        s->clip = AudioClips::Get("InGame");
+        s->loop = true;
+        s->Play();
+        s->PlayOneShot(AudioClips::Get("Bomb"), 0.5f);
+        audio.setMasterVolume(0.5f);
+        app.Advance(0.2f);
+        EXPECT_EQ(audio.playingNow(), (std::vector<std::string>{"InGame", "Bomb"}));
+        s->Stop();
+        app.Advance(0.1f);
+        EXPECT_TRUE(audio.playingNow().empty());
+    }
+    AudioSystem::EnableDevice(false);
+    unsetenv("SDL_AUDIODRIVER");
+}
+
+}  // namespace
