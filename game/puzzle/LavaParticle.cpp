@@ -1,0 +1,25 @@
+#include "game/puzzle/LavaParticle.h"
+
+#include "game/outcome/UIController.h"
+
+void LavaParticle::OnCollisionEnter2D(const eng::Collision& c) {
+    if (!c.other) return;
+    eng::Object& other = *c.other;
+    if (other.layer() == kBurnLayer) Burn(other);
+    if (other.CompareTag("Enemy") || other.CompareTag("Player") || other.CompareTag("Girl"))
+        Burn(other);
+}
+
+void LavaParticle::Burn(eng::Object& other) {
+    eng::Log::Info("..." + other.name());
+    if (UIController::instance && UIController::instance->lavaWaterContactEffect) {
+        eng::Object* effect = eng::Instantiate(*UIController::instance->lavaWaterContactEffect);
+        effect->transform().setPosition(other.transform().position());
+    }
+    eng::Destroy(&object(), kBurnDelay);
+    eng::Destroy(&other, kBurnDelay);
+}
+
+void LavaParticle::Reflect(eng::TypeBuilder<LavaParticle>&) {}
+
+ENG_COMPONENT(LavaParticle)
