@@ -199,7 +199,7 @@ TEST_F(AnimatorTest, ShippedControllersAnswerTheirTriggers) {
         {"Girl", "Idel", {"Idel", "Idel1", "Idel2", "Idle", "Walk", "Happy", "Jump", "Sad", "Die"}},
         {"Enemy", "Idle", {"Idle", "Walk", "Happy", "Jump", "Die"}},
         {"Pin", "Idle", {"move", "lock"}},
-        {"LiftArrow", "Up", {"Up", "Down"}},
+        {"LiftArrow", "Idle", {"Up", "Down"}},
         {"Lift", "Idle", {}},
         {"Chest", "Closed", {"Open"}},
         {"PulseButton", "Pulse", {}},
