@@ -21,6 +21,8 @@ public:
     // A click as if the player tapped the button; false when it is not interactable or not
     // active and enabled.
     bool Click();
+    // The same for data calls and scheduled calls ("Click").
+    void ClickNow() { Click(); }
     bool isPressed() const { return pressed_; }
     int clickCount() const { return clicks_; }
 

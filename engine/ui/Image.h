@@ -20,7 +20,7 @@ public:
 
     float fillAmount() const;
     void setFillAmount(float amount);  // clamped to 0..1
-    void setSprite(const std::string& name) { sprite = name; }
+    void setSprite(std::string name) { sprite = std::move(name); }
     void setColor(Color c) { color = c; }
     float alpha() const { return color.a; }
     void setAlpha(float a) { color.a = a; }

@@ -34,6 +34,7 @@ struct AnchoredValue {
     Vec2 offset;  // anchor point relative to the parent's pivot, canvas units
     Vec2 synced;  // the Transform's local x, y as last written by the layout
     bool hasSynced = false;
+    bool valueSet = false;  // set from data or code (else the object's position is taken)
     RectTransform* owner = nullptr;
 };
 template <>

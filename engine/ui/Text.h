@@ -36,7 +36,7 @@ public:
 
     static void Reflect(TypeBuilder<Text>& t);
 
-    void setText(const std::string& s) { text = s; }
+    void setText(std::string s) { text = std::move(s); }
     float alpha() const { return color.a; }
     void setAlpha(float a) { color.a = a; }
     // Size of the text at `fontSize` in canvas units (0 when no font is found).

@@ -1,0 +1,32 @@
+#include "engine/ui/Text.h"
+
+#include "engine/core/App.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/ui/UiText.h"
+
+namespace eng {
+
+ENG_ENUM(TextAnchor, UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight,
+         LowerLeft, LowerCenter, LowerRight)
+
+void Text::Reflect(TypeBuilder<Text>& t) {
+    t.field("text", &Text::text)
+        .field("fontSize", &Text::fontSize)
+        .field("color", &Text::color)
+        .field("alignment", &Text::alignment)
+        .field("bold", &Text::bold)
+        .field("outlineWidth", &Text::outlineWidth)
+        .field("outlineColor", &Text::outlineColor)
+        .field("shadow", &Text::shadow)
+        .field("bestFit", &Text::bestFit)
+        .field("raycastTarget", &Text::raycastTarget)
+        .method("setText", &Text::setText)
+        .method("setAlpha", &Text::setAlpha);
+}
+ENG_COMPONENT(Text)
+
+Vec2 Text::preferredSize() const {
+    return TextRasterizer::Shared().Measure(text, fontSize, bold);
+}
+
+}  // namespace eng
