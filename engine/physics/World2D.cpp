@@ -649,11 +649,23 @@ struct World2DImpl : b2DestructionListener {
         uint64_t v = tf.poseVersion();
         if (v == s.version) return;
         s.version = v;
+        bool ownBody = s.body && &c.object() == &s.body->comp->object();
+        if (!ownBody) {
+            // Re-parented under (or away from) a body: move onto the body it belongs to now.
+            Rigidbody2D* rb = findBody(&c);
+            if ((rb ? rb->impl_ : nullptr) != s.body) {
+                attachShape(&s);
+                return;
+            }
+        }
         if (!s.body) {
             Vec3 p = tf.position();
             s.ownStatic->SetTransform({p.x, p.y}, ZAngle(tf.rotation()));
+            // Bodies resting on a moved static collider must notice it is gone.
+            for (b2ContactEdge* e = s.ownStatic->GetContactList(); e; e = e->next)
+                e->other->SetAwake(true);
             checkShapeScale(s);
-        } else if (&c.object() != &s.body->comp->object()) {
+        } else if (!ownBody) {
             Vec2 rp;
             float ra;
             relativePose(s, rp, ra);

@@ -541,6 +541,14 @@ struct World3DImpl {
         Transform& tf = s.comp->object().transform();
         uint64_t v = tf.poseVersion();
         if (v == s.version) return;
+        if (!s.body || &s.comp->object() != &s.body->comp->object()) {
+            // Re-parented under (or away from) a body: move onto the body it belongs to now.
+            Rigidbody* rb = findBody(s.comp);
+            if ((rb ? rb->impl_ : nullptr) != s.body) {
+                rebuildShape(s);
+                return;
+            }
+        }
         if (!s.body) {
             s.version = v;
             if (Abs(tf.lossyScale()) != s.appliedScale) {

@@ -219,12 +219,20 @@ TEST_F(PhysicsBodies, ChildCollidersJoinTheirParentsBody) {
     wheel->AddComponent<eng::CircleCollider2D>()->radius = 0.25f;
     EXPECT_EQ(wheel->GetComponent<eng::Collider2D>()->attachedRigidbody(), nullptr);
     wheel->transform().SetParent(&cart->transform());
-    wheel->SetActive(false);
-    wheel->SetActive(true);
+    // 3D too: a static collider re-parented under a body moves with it from then on.
+    Object* crate = Box3D("Crate", Kind::Dynamic, {20, 10, 0}, {1, 1, 1}, false, true);
+    Object* lid = Box3D("Lid", Kind::Static, {20, 11, 0}, {1, 0.2f, 1});
+    lid->transform().SetParent(&crate->transform());
     EXPECT_EQ(wheel->GetComponent<eng::Collider2D>()->attachedRigidbody(),
               cart->GetComponent<eng::Rigidbody2D>());
     app->Advance(0.5f);
     EXPECT_LT(wheel->transform().position().y, 9.0f);
+    EXPECT_LT(lid->transform().position().y, 10.0f);
+    eng::RaycastHit hit3;
+    ASSERT_TRUE(eng::Physics::Raycast({20, 20, 0}, {0, -1, 0}, 30, ~0, hit3));
+    EXPECT_EQ(hit3.object, lid);
+    EXPECT_EQ(hit3.rigidbody, crate->GetComponent<eng::Rigidbody>());
+    EXPECT_NEAR(hit3.point.y, lid->transform().position().y + 0.1f, 2e-3f);
     EXPECT_NEAR(wheel->transform().position().x - cart->transform().position().x, 1, 1e-3f);
     eng::RaycastHit2D hit;
     Vec2 at = wheel->transform().position().xy();

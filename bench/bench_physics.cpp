@@ -1,0 +1,229 @@
+// Physics cost: a container of 2D drops falling and settling, through the engine and with raw
+// Box2D on identical bodies; a 3D scene of free bodies and kinematic characters on platforms.
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "engine/core/App.h"
+#include "engine/physics/Physics.h"
+
+namespace {
+
+constexpr int kSteps = 600;
+constexpr float kRadius = 0.12f;
+constexpr float kSpacing = 0.26f;
+constexpr int kColumns = 25;
+constexpr float kWallX = 3.5f;
+
+// Seconds per run of 600 steps, by benchmark name, for the ratio printed at the end.
+std::map<std::string, double>& Seconds() {
+    static std::map<std::string, double> s;
+    return s;
+}
+
+eng::Vec2 DropPlace(int i) {
+    int col = i % kColumns, row = i / kColumns;
+    float x = -kWallX + 0.4f + kSpacing * static_cast<float>(col) + (row % 2 ? 0.05f : 0.0f);
+    return {x, 0.6f + kSpacing * static_cast<float>(row)};
+}
+
+// Like the game's drop components: listens to its contacts.
+class DropProbe : public eng::Component {
+public:
+    int contacts = 0;
+    void OnCollisionEnter2D(const eng::Collision&) override { ++contacts; }
+    void OnCollisionStay2D(const eng::Collision&) override { ++contacts; }
+    static void Reflect(eng::TypeBuilder<DropProbe>&) {}
+};
+
+struct WallSpec {
+    eng::Vec2 center, size;
+};
+const WallSpec kWalls[] = {{{0, -0.25f}, {2 * kWallX + 1, 0.5f}},
+                           {{-kWallX - 0.25f, 10}, {0.5f, 20}},
+                           {{kWallX + 0.25f, 10}, {0.5f, 20}}};
+
+void EngineDrops(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    double total = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            eng::AppOptions opts;
+            opts.echoLog = false;
+            auto app = std::make_unique<eng::App>(std::move(opts));
+            eng::Object* container = eng::CreateObject("Container");
+            for (const WallSpec& w : kWalls) {
+                eng::Object* o = eng::CreateObject("Wall", &container->transform());
+                o->transform().setPosition({w.center.x, w.center.y, 0});
+                o->AddComponent<eng::BoxCollider2D>()->size = w.size;
+            }
+            for (int i = 0; i < n; ++i) {
+                eng::Object* d = eng::CreateObject("Drop", &container->transform());
+                eng::Vec2 p = DropPlace(i);
+                d->transform().setPosition({p.x, p.y, 0});
+                d->setTag("Water");
+                d->AddComponent<eng::Rigidbody2D>();
+                d->AddComponent<eng::CircleCollider2D>()->radius = kRadius;
+                d->AddComponent<DropProbe>();
+            }
+            app->RunFrame(0);  // first-frame calls out of the way
+            state.ResumeTiming();
+            auto t0 = std::chrono::steady_clock::now();
+            for (int s = 0; s < kSteps; ++s)
+                app->RunFrame(eng::Time::kFixedDeltaTime);
+            auto t1 = std::chrono::steady_clock::now();
+            total += std::chrono::duration<double>(t1 - t0).count();
+            ++runs;
+            state.PauseTiming();
+            state.counters["touching"] =
+                static_cast<double>(app->Get<eng::PhysicsWorld2D>().touchingPairCount());
+        }
+        state.ResumeTiming();
+    }
+    Seconds()["drops/engine/" + std::to_string(n)] = total / runs;
+}
+
+void RawBox2DDrops(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    double total = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            b2World world(b2Vec2(0, -9.81f));
+            for (const WallSpec& w : kWalls) {
+                b2BodyDef bd;
+                bd.position = {w.center.x, w.center.y};
+                b2Body* b = world.CreateBody(&bd);
+                b2PolygonShape box;
+                box.SetAsBox(w.size.x / 2, w.size.y / 2);
+                b2FixtureDef fd;
+                fd.shape = &box;
+                fd.friction = 0.4f;
+                b->CreateFixture(&fd);
+            }
+            for (int i = 0; i < n; ++i) {
+                b2BodyDef bd;
+                bd.type = b2_dynamicBody;
+                eng::Vec2 p = DropPlace(i);
+                bd.position = {p.x, p.y};
+                bd.angularDamping = 0.05f;
+                b2Body* b = world.CreateBody(&bd);
+                b2CircleShape c;
+                c.m_radius = kRadius;
+                b2FixtureDef fd;
+                fd.shape = &c;
+                fd.friction = 0.4f;
+                fd.density = 1.0f / (eng::kPi * kRadius * kRadius);  // mass 1, as the engine's
+                b->CreateFixture(&fd);
+            }
+            state.ResumeTiming();
+            auto t0 = std::chrono::steady_clock::now();
+            for (int s = 0; s < kSteps; ++s)
+                world.Step(eng::Time::kFixedDeltaTime, 8, 3);
+            auto t1 = std::chrono::steady_clock::now();
+            total += std::chrono::duration<double>(t1 - t0).count();
+            ++runs;
+            state.PauseTiming();
+            state.counters["contacts"] = static_cast<double>(world.GetContactCount());
+        }
+        state.ResumeTiming();
+    }
+    Seconds()["drops/raw/" + std::to_string(n)] = total / runs;
+}
+
+// Counts a character's floor contacts as the hero's rules would read them.
+class FloorProbe : public eng::Component {
+public:
+    int begins = 0, continues = 0, ends = 0;
+    void OnCollisionEnter(const eng::Collision&) override { ++begins; }
+    void OnCollisionStay(const eng::Collision&) override { ++continues; }
+    void OnCollisionExit(const eng::Collision&) override { ++ends; }
+    static void Reflect(eng::TypeBuilder<FloorProbe>&) {}
+};
+
+void Engine3DScene(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            eng::AppOptions opts;
+            opts.echoLog = false;
+            auto app = std::make_unique<eng::App>(std::move(opts));
+            std::vector<eng::Object*> characters;
+            for (int i = 0; i < 10; ++i) {
+                float x = static_cast<float>(i) * 6;
+                eng::Object* base = eng::CreateObject("Base");
+                base->setTag("Base");
+                base->transform().setPosition({x, 0, 0});
+                base->AddComponent<eng::BoxCollider>()->size = {4, 1, 1};
+                eng::Object* hero = eng::CreateObject("Hero");
+                hero->transform().setPosition({x, 1.0f, 0});
+                auto* rb = hero->AddComponent<eng::Rigidbody>();
+                rb->setKinematic(true);
+                rb->setConstraints(eng::RigidbodyConstraints::FreezeAll);
+                auto* cap = hero->AddComponent<eng::CapsuleCollider>();
+                cap->radius = 0.3f;
+                cap->height = 1.0f;
+                hero->AddComponent<FloorProbe>();
+                characters.push_back(hero);
+            }
+            for (int i = 0; i < 20; ++i) {
+                eng::Object* o = eng::CreateObject("Stone");
+                o->transform().setPosition({static_cast<float>(i % 10) * 6 + 1.0f,
+                                            3.0f + static_cast<float>(i / 10) * 1.5f, 0});
+                o->AddComponent<eng::Rigidbody>();
+                if (i % 2)
+                    o->AddComponent<eng::SphereCollider>()->radius = 0.3f;
+                else
+                    o->AddComponent<eng::BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+            }
+            app->RunFrame(0);
+            state.ResumeTiming();
+            for (int s = 0; s < kSteps; ++s) {
+                // Characters walk to and fro along their bases.
+                float offset = 1.5f * std::sin(static_cast<float>(s) * 0.02f);
+                for (size_t i = 0; i < characters.size(); ++i)
+                    characters[i]->transform().setPosition(
+                        {static_cast<float>(i) * 6 + offset, 1.0f, 0});
+                app->RunFrame(eng::Time::kFixedDeltaTime);
+            }
+            state.PauseTiming();
+            state.counters["heroContinues"] = characters[0]->GetComponent<FloorProbe>()->continues;
+        }
+        state.ResumeTiming();
+    }
+}
+
+}  // namespace
+
+ENG_COMPONENT(DropProbe)
+ENG_COMPONENT(FloorProbe)
+
+BENCHMARK(EngineDrops)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawBox2DDrops)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Engine3DScene)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    for (int n : {300, 1000}) {
+        auto& s = Seconds();
+        auto e = s.find("drops/engine/" + std::to_string(n));
+        auto r = s.find("drops/raw/" + std::to_string(n));
+        if (e != s.end() && r != s.end() && r->second > 0)
+            std::printf(
+                "drops N=%d: engine %.1f ms, raw Box2D %.1f ms, ratio %.2f (goal <= 1.5 at "
+                "N=300)\n",
+                n, e->second * 1000, r->second * 1000, e->second / r->second);
+    }
+    return 0;
+}
