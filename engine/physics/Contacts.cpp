@@ -25,15 +25,14 @@ Handler PickHandler(EventKind kind, bool trigger, bool is2D) {
                                      : &Component::OnCollisionExit;
 }
 
-// Components may be added by a handler; walk by index and re-read the size.
+// Components may be added by a handler; walk by index and re-read the size. Objects and
+// components are never freed during delivery (destruction waits for the end of the frame).
 void CallAll(Object* obj, Handler h, const Collision& c) {
-    if (!obj || obj->destroyed() || !obj->alive()) return;
-    LifetimeHandle life = obj->lifetime();
+    if (!obj || obj->destroyed()) return;
     const auto& comps = obj->components();
     for (size_t i = 0; i < comps.size(); ++i) {
         Component* comp = comps[i].get();
         if (comp) (comp->*h)(c);
-        if (!life->alive) return;
     }
 }
 
@@ -64,14 +63,10 @@ void DeliverEvent(const ContactEvent& ev, const SlotTable& slots, bool is2D) {
     for (int i = 0; i < ev.pointCount; ++i)
         cb.points[i] = {ev.points[i], -ev.normal};
 
-    Ref<Object> refA(sa.object), refB(sb.object);
-    Ref<Object> bodyA(sa.bodyObject), bodyB(sb.bodyObject);
-    CallAll(refA.get(), h, ca);
-    if (bodyA.get() && bodyA.get() != sa.object) CallAll(bodyA.get(), h, ca);
-    if (!refA.get() && ev.kind != EventKind::Exit) return;
-    if (!refB.get()) return;
-    CallAll(refB.get(), h, cb);
-    if (bodyB.get() && bodyB.get() != sb.object) CallAll(bodyB.get(), h, cb);
+    CallAll(sa.object, h, ca);
+    if (sa.bodyObject && sa.bodyObject != sa.object) CallAll(sa.bodyObject, h, ca);
+    CallAll(sb.object, h, cb);
+    if (sb.bodyObject && sb.bodyObject != sb.object) CallAll(sb.bodyObject, h, cb);
 }
 
 }  // namespace eng::phys
