@@ -599,7 +599,7 @@ static Object* CloneTree(const Object& src, Scene& scene, RefRemap& remap,
     return o;
 }
 
-Object* App::instantiate(const Object& original, Transform* parent) {
+Object* App::instantiate(const Object& original, Transform* parent, const Pose* worldPose) {
     Scene& scene = parent ? *parent->object().scene() : scenes_.activeScene();
     RefRemap remap;
     std::vector<ClonePair> pairs;
@@ -620,10 +620,14 @@ Object* App::instantiate(const Object& original, Transform* parent) {
     for (auto& p : pairs)
         p.dst->activeSelf_ = p.src->activeSelf();
     root->setName(original.name() + "(Clone)");
-    if (parent)
-        root->transform().SetParent(parent, false);
-    else
-        root->refreshActive(true);
+    // Parent and place while the root is held inactive, then activate once.
+    bool rootActive = root->activeSelf_;
+    root->activeSelf_ = false;
+    if (parent) root->transform().SetParent(parent, false);
+    if (worldPose)
+        root->transform().setPositionAndRotation(worldPose->position, worldPose->rotation);
+    root->activeSelf_ = rootActive;
+    root->refreshFromParent();
     return root;
 }
 

@@ -136,7 +136,8 @@ public:
     void destroyLater(Object* obj, float delay);
     void destroyComponentLater(Component* c);
     void destroyNow(Object* obj);  // immediate teardown (scene unload)
-    Object* instantiate(const Object& original, Transform* parent);
+    // With `worldPose`, the copy is placed there before its creation handlers run.
+    Object* instantiate(const Object& original, Transform* parent, const Pose* worldPose = nullptr);
     void beforeSceneUnload();
     void afterSceneLoad();
     void purgeScene(Scene& s);  // frees objects already torn down

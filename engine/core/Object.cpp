@@ -334,11 +334,9 @@ Object* Instantiate(const Object& original, Transform* parent) {
 }
 
 Object* Instantiate(const Object& original, Vec3 position, Quat rotation, Transform* parent) {
-    // Place before activation so that creation handlers see the final pose.
-    App& app = App::current();
-    Object* copy = app.instantiate(original, parent);
-    copy->transform().setPositionAndRotation(position, rotation);
-    return copy;
+    // Placed before activation, so that creation handlers see the final pose.
+    Pose pose{position, rotation, {1, 1, 1}};
+    return App::current().instantiate(original, parent, &pose);
 }
 
 void Destroy(Object* obj, float delaySeconds) {

@@ -26,7 +26,9 @@ public:
     int calls = 0;
     bool deactivateSelfInAwake = false;
 
+    Vec3 awakePosition;
     void Awake() override {
+        awakePosition = transform().position();
         Record(label + ".Awake");
         if (deactivateSelfInAwake) object().SetActive(false);
     }
@@ -323,6 +325,7 @@ TEST_F(CoreTest, CopiesRemapInnerReferencesAndKeepOuterOnes) {
     Object* active = Instantiate(*tpl, Vec3{1, 2, 0}, Quat::Identity());
     EXPECT_EQ(take().size(), 4u);  // creation and activation before the copy call returns
     EXPECT_EQ(active->transform().position(), (Vec3{1, 2, 0}));
+    EXPECT_EQ(active->GetComponent<Probe>()->awakePosition, (Vec3{1, 2, 0}));  // placed first
 }
 
 TEST_F(CoreTest, SceneLoadReplacesAtNextFrameKeepsSurvivorsAndNotifies) {
