@@ -125,17 +125,15 @@ struct Pen {
     // A soft shadow under a rounded rectangle, in a few widening layers.
     void shadowRect(float u0, float v0, float u1, float v1, float radius, float strength = 1) {
         if (tint.a <= 0.01f) return;
-        Vec2 d = down() * (0.03f * H() + 2);
-        float a = 0.16f * strength * tint.a;
-        Painter& pp = p;
-        for (int i = 0; i < 4; ++i) {
-            float grow = 1.5f + i * 3.0f;
+        Vec2 d = down() * std::min(0.02f * H() + 2, 12.0f);
+        float a = 0.045f * strength * tint.a;
+        for (int i = 0; i < 6; ++i) {
+            float grow = 1.0f + i * 2.5f;
             float gu = grow / std::max(W(), 1e-4f), gv = grow / std::max(H(), 1e-4f);
             SpriteFrame g = f;
             g.origin = f.origin + d;
-            Pen sp{pp, g, Color{0, 0, 0, 1}};
-            sp.roundedFlat(u0 - gu, v0 - gv, u1 + gu, v1 + gv, radius + grow,
-                           Color{0, 0, 0, a * (1.0f - i * 0.22f) * 0.6f});
+            Pen sp{p, g, Color{0, 0, 0, 1}};
+            sp.roundedFlat(u0 - gu, v0 - gv, u1 + gu, v1 + gv, radius + grow, Color{0, 0, 0, a});
         }
     }
     void shadowCircle(float u, float v, float r, float strength = 1) {
@@ -456,7 +454,7 @@ void Builtins() {
     });
     Add("ribbon", {800, 180}, false, [](Pen& p, const SpriteStyle& s) {
         Color red = Rgb(0.93f, 0.25f, 0.3f), dark = Rgb(0.65f, 0.12f, 0.18f);
-        if (s.shadow) p.shadowRect(0.06f, 0.1f, 0.94f, 0.95f, 4, 0.6f);
+        if (s.shadow) p.shadowRect(0.0f, 0.05f, 1.0f, 0.95f, 4, 0.5f);
         p.poly({{0.0f, 0.05f}, {0.16f, 0.05f}, {0.16f, 0.75f}, {0.0f, 0.75f}, {0.05f, 0.4f}}, dark);
         p.poly({{1.0f, 0.05f}, {0.84f, 0.05f}, {0.84f, 0.75f}, {1.0f, 0.75f}, {0.95f, 0.4f}}, dark);
         p.poly({{0.1f, 0.2f}, {0.9f, 0.2f}, {0.9f, 0.95f}, {0.1f, 0.95f}}, red);

@@ -1,0 +1,239 @@
+#include "app/Options.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace latchworks {
+
+namespace {
+
+bool ParseInt(const std::string& s, long long& out) {
+    if (s.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    out = std::strtoll(s.c_str(), &end, 10);
+    return errno == 0 && end == s.c_str() + s.size();
+}
+
+bool ParseNumber(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return end == s.c_str() + s.size() && std::isfinite(out);
+}
+
+bool ReadFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return true;
+}
+
+}  // namespace
+
+std::string HelpText() {
+    return R"(latchworks - a physics puzzle game
+
+usage:
+  latchworks [options]        play in a window; without a display, the same as `run`
+  latchworks run [options]    play headless at a fixed 60 frames a second and report
+  latchworks --help
+
+options:
+  --data-dir DIR        folder of the progress store (default: LATCHWORKS_DATA, else the
+                        user's data folder)
+  --no-save             keep progress in memory only; nothing is read from or written to disk
+  --content DIR         content folder (default: LATCHWORKS_CONTENT, else the source tree's)
+  --scene NAME          start scene (default: build index 0 of content/build.json, else Example)
+  --level N             store LEVELSUNLOCK = N before the scene starts
+  --set KEY=VALUE       store a key before the scene starts; an integer when VALUE is one, else
+                        text (repeatable)
+  --seed N              seed of the random source (default 1)
+  --do "T VERB [PATH]; ..."
+                        player actions at game time T seconds:
+                          tap PATH     press and release on the object or interface element
+                          press PATH   press only
+                          release      release what is pressed
+                          click PATH   a button's click
+                          reward       the ad service reports an earned reward
+                          ads on|off   whether rewarded videos load
+  --script FILE         more actions, one a line (# starts a comment)
+  --seconds T           game seconds to run (default 10; in a window: until closed)
+  --until won|lost|outcome
+                        stop as soon as the end-of-level page has opened with that outcome
+  --screenshot FILE[@T] save a PNG at game time T (default: at the end); repeatable
+  --size WxH            picture size of the headless run (default 540x960)
+  --report FILE|-       write a JSON report (game time, outcome, log lines, stored keys,
+                        watched objects); - for standard output
+  --watch PATH          report the active flag and world position of this object (repeatable)
+
+PATH is an object path from a scene root, e.g. Canvas/Pages/LevelFail.
+Exit status: 0 when the run completed, 2 for a bad option, an unknown path or a bad scene
+file, 1 when a screenshot or the report could not be written.
+)";
+}
+
+bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error) {
+    out = Options{};
+    size_t i = 0;
+    if (!args.empty() && args[0] == "run") {
+        out.mode = Mode::Run;
+        i = 1;
+    } else if (!args.empty() && args[0] == "play") {
+        i = 1;
+    }
+    auto value = [&](const std::string& name, std::string& v) {
+        if (i + 1 >= args.size()) {
+            error = name + " needs a value";
+            return false;
+        }
+        v = args[++i];
+        return true;
+    };
+    for (; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            out.mode = Mode::Help;
+            return true;
+        } else if (a == "--data-dir") {
+            if (!value(a, v)) return false;
+            if (v.empty()) {
+                error = "--data-dir needs a folder";
+                return false;
+            }
+            out.dataDir = v;
+        } else if (a == "--no-save") {
+            out.noSave = true;
+        } else if (a == "--content") {
+            if (!value(a, out.contentDir)) return false;
+        } else if (a == "--scene") {
+            if (!value(a, out.scene)) return false;
+            if (out.scene.empty()) {
+                error = "--scene needs a scene name";
+                return false;
+            }
+        } else if (a == "--level") {
+            long long n = 0;
+            if (!value(a, v)) return false;
+            if (!ParseInt(v, n) || n < 1 || n > 1000000) {
+                error = "--level needs a level number of 1 or more, got \"" + v + "\"";
+                return false;
+            }
+            out.level = static_cast<int>(n);
+        } else if (a == "--set") {
+            if (!value(a, v)) return false;
+            size_t eq = v.find('=');
+            if (eq == std::string::npos || eq == 0) {
+                error = "--set needs KEY=VALUE, got \"" + v + "\"";
+                return false;
+            }
+            out.sets.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+        } else if (a == "--seed") {
+            long long n = 0;
+            if (!value(a, v)) return false;
+            if (!ParseInt(v, n) || n < 0) {
+                error = "--seed needs a whole number of 0 or more, got \"" + v + "\"";
+                return false;
+            }
+            out.seed = static_cast<uint64_t>(n);
+        } else if (a == "--do") {
+            if (!value(a, v)) return false;
+            std::string e;
+            if (!ParseActionList(v, out.actions, e)) {
+                error = "--do: " + e;
+                return false;
+            }
+        } else if (a == "--script") {
+            if (!value(a, v)) return false;
+            std::string text, e;
+            if (!ReadFile(v, text)) {
+                error = "--script: cannot read \"" + v + "\"";
+                return false;
+            }
+            if (!ParseScript(text, out.actions, e)) {
+                error = "--script " + v + ": " + e;
+                return false;
+            }
+        } else if (a == "--seconds") {
+            double t = 0;
+            if (!value(a, v)) return false;
+            if (!ParseNumber(v, t) || t < 0 || t > 24 * 3600) {
+                error = "--seconds needs a number of seconds, got \"" + v + "\"";
+                return false;
+            }
+            out.seconds = t;
+            out.secondsGiven = true;
+        } else if (a == "--until") {
+            if (!value(a, v)) return false;
+            if (v == "won")
+                out.until = Until::Won;
+            else if (v == "lost")
+                out.until = Until::Lost;
+            else if (v == "outcome")
+                out.until = Until::Outcome;
+            else {
+                error = "--until takes won, lost or outcome, got \"" + v + "\"";
+                return false;
+            }
+        } else if (a == "--screenshot") {
+            if (!value(a, v)) return false;
+            Screenshot s;
+            size_t at = v.rfind('@');
+            double t = 0;
+            if (at != std::string::npos && ParseNumber(v.substr(at + 1), t)) {
+                if (t < 0) {
+                    error = "--screenshot: the time must not be negative, got \"" + v + "\"";
+                    return false;
+                }
+                s.file = v.substr(0, at);
+                s.time = t;
+            } else {
+                s.file = v;
+            }
+            if (s.file.empty()) {
+                error = "--screenshot needs a file name";
+                return false;
+            }
+            out.screenshots.push_back(s);
+        } else if (a == "--size") {
+            if (!value(a, v)) return false;
+            size_t x = v.find('x');
+            long long w = 0, h = 0;
+            if (x == std::string::npos || !ParseInt(v.substr(0, x), w) ||
+                !ParseInt(v.substr(x + 1), h) || w < 16 || h < 16 || w > 8192 || h > 8192) {
+                error = "--size needs WIDTHxHEIGHT in pixels, got \"" + v + "\"";
+                return false;
+            }
+            out.width = static_cast<int>(w);
+            out.height = static_cast<int>(h);
+        } else if (a == "--report") {
+            if (!value(a, out.reportFile)) return false;
+            if (out.reportFile.empty()) {
+                error = "--report needs a file name or -";
+                return false;
+            }
+        } else if (a == "--watch") {
+            if (!value(a, v)) return false;
+            if (v.empty()) {
+                error = "--watch needs an object path";
+                return false;
+            }
+            out.watches.push_back(v);
+        } else {
+            error = "unknown option \"" + a + "\" (see --help)";
+            return false;
+        }
+    }
+    std::stable_sort(out.actions.begin(), out.actions.end(),
+                     [](const Action& x, const Action& y) { return x.time < y.time; });
+    return true;
+}
+
+}  // namespace latchworks

@@ -1,0 +1,47 @@
+#pragma once
+// The command line of the latchworks program.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/Script.h"
+
+namespace latchworks {
+
+enum class Mode { Play, Run, Help };
+enum class Until { Seconds, Won, Lost, Outcome };
+
+struct Screenshot {
+    std::string file;
+    std::optional<double> time;  // game seconds; empty: at the end of the run
+};
+
+struct Options {
+    Mode mode = Mode::Play;
+    std::string dataDir;
+    bool noSave = false;
+    std::string contentDir;
+    std::string scene;
+    std::optional<int> level;
+    std::vector<std::pair<std::string, std::string>> sets;  // in command-line order
+    uint64_t seed = 1;
+    std::vector<Action> actions;  // sorted by time, stable
+    double seconds = 10;
+    bool secondsGiven = false;
+    Until until = Until::Seconds;
+    std::vector<Screenshot> screenshots;
+    std::string reportFile;  // "-" for standard output
+    std::vector<std::string> watches;
+    int width = 540, height = 960;
+};
+
+// Reads the command line. False with a one-line `error` for a bad option; `--script` files are
+// read here too.
+bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
+
+// The text printed by --help.
+std::string HelpText();
+
+}  // namespace latchworks

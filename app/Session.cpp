@@ -1,0 +1,462 @@
+#include "app/Session.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/audio/Audio.h"
+#include "engine/core/App.h"
+#include "engine/core/Log.h"
+#include "engine/platform/AdService.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/SqliteStore.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/OutcomeProbe.h"
+
+namespace latchworks {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr double kTimeSlack = 1e-6;
+
+bool IsDir(const std::string& p) {
+    std::error_code ec;
+    return !p.empty() && fs::is_directory(p, ec);
+}
+
+std::string Seconds(double t) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f s", t);
+    return buf;
+}
+
+const char* LevelName(eng::LogLevel l) {
+    return l == eng::LogLevel::Info ? "info" : l == eng::LogLevel::Warning ? "warning" : "error";
+}
+
+bool ParseStoreInt(const std::string& s, long long& out) {
+    if (s.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    out = std::strtoll(s.c_str(), &end, 10);
+    return errno == 0 && end == s.c_str() + s.size();
+}
+
+// Everything that happened, for the summary and the report.
+struct Record {
+    struct Line {
+        double time;
+        eng::LogLevel level;
+        std::string text;
+    };
+    struct Done {
+        double time;
+        std::string text;
+        std::string result;
+    };
+    struct Shot {
+        std::string file;
+        double time;
+        bool ok;
+    };
+    std::vector<Line> lines;
+    std::vector<Done> actions;
+    std::vector<Shot> shots;
+    size_t logSeen = 0;
+    std::string outcome = "none";
+    double outcomeTime = -1;
+
+    void collectLog(double t) {
+        const auto& all = eng::Log::Lines();
+        for (; logSeen < all.size(); ++logSeen)
+            lines.push_back({t, all[logSeen].level, all[logSeen].text});
+    }
+};
+
+class Session {
+public:
+    Session(const Options& o, std::string contentRoot, bool window)
+        : o_(o), content_(std::move(contentRoot)), window_(window) {}
+
+    int run() {
+        std::vector<eng::LogLine> early;
+        eng::Log::SetEcho(window_);
+        auto store = openStore();
+        early = eng::Log::Lines();
+
+        eng::AppOptions ao;
+        ao.contentRoot = content_;
+        ao.seed = o_.seed;
+        ao.store = std::move(store);
+        ao.echoLog = window_;
+        eng::AudioSystem::EnableDevice(window_);
+        app_ = std::make_unique<eng::App>(std::move(ao));
+        for (auto& l : early)
+            eng::Log::Write(l.level, l.text);
+
+        if (o_.level) app_->store().setInt("LEVELSUNLOCK", *o_.level);
+        for (auto& [k, v] : o_.sets) {
+            long long n = 0;
+            if (ParseStoreInt(v, n))
+                app_->store().setInt(k, n);
+            else
+                app_->store().setString(k, v);
+        }
+        app_->Get<eng::AdService>();
+        app_->Get<eng::AudioSystem>();
+
+        auto& renderer = app_->Get<eng::Renderer>();
+        if (window_) {
+            eng::RenderSettings rs;
+            rs.window = true;
+            if (!renderer.Open(rs)) {
+                std::cerr << "latchworks: no window could be opened; running headless\n";
+                window_ = false;
+            }
+        }
+        if (!window_) {
+            eng::RenderSettings rs;
+            rs.window = false;
+            rs.width = o_.width;
+            rs.height = o_.height;
+            if (!o_.screenshots.empty() && !renderer.Open(rs)) {
+                return fail(1, "no picture could be made for screenshots");
+            }
+        }
+
+        scene_ = startScene();
+        if (!app_->scenes().sceneExists(scene_))
+            return fail(2,
+                        "no scene \"" + scene_ + "\" (" + app_->scenes().sceneFile(scene_) + ")");
+        try {
+            app_->scenes().LoadNow(scene_);
+        } catch (const eng::SceneError& e) {
+            return fail(2, std::string("scene \"") + scene_ + "\": " + e.what());
+        }
+        for (auto& w : o_.watches)
+            if (!eng::FindObject(w)) return fail(2, "--watch: no object \"" + w + "\"");
+
+        int status = window_ ? loopWindow() : loopHeadless();
+        if (status != 0) return status;
+        return finish();
+    }
+
+private:
+    std::unique_ptr<eng::KeyValueStore> openStore() {
+        if (o_.noSave) return eng::MakeMemoryStore();
+        return eng::OpenStore(eng::ResolveDataFolder(o_.dataDir));
+    }
+
+    std::string startScene() {
+        if (!o_.scene.empty()) return o_.scene;
+        const auto& list = app_->scenes().buildList();
+        if (!list.empty() && app_->scenes().sceneExists(list[0])) return list[0];
+        return "Example";
+    }
+
+    int fail(int status, const std::string& message) {
+        std::cerr << "latchworks: " << message << "\n";
+        return status;
+    }
+
+    // Runs the actions and screenshots due at the current game time. Returns an exit status
+    // other than 0 to stop.
+    int step() {
+        double t = app_->time();
+        rec_.collectLog(t);
+        while (next_ < o_.actions.size() && o_.actions[next_].time <= t + kTimeSlack) {
+            const Action& a = o_.actions[next_++];
+            std::string result;
+            if (int s = perform(a, result)) return s;
+            rec_.actions.push_back({t, a.text, result});
+            rec_.collectLog(t);
+        }
+        for (size_t i = 0; i < o_.screenshots.size(); ++i) {
+            const Screenshot& s = o_.screenshots[i];
+            if (taken_.size() < o_.screenshots.size()) taken_.resize(o_.screenshots.size(), false);
+            if (taken_[i] || !s.time || *s.time > t + kTimeSlack) continue;
+            taken_[i] = true;
+            shoot(s.file, t);
+        }
+        std::string outcome = eng::OutcomeProbe::Get();
+        if (outcome != "none" && rec_.outcomeTime < 0) rec_.outcomeTime = t;
+        rec_.outcome = outcome;
+        return 0;
+    }
+
+    bool untilReached() const {
+        switch (o_.until) {
+            case Until::Seconds:
+                return false;
+            case Until::Won:
+                return rec_.outcome == "won";
+            case Until::Lost:
+                return rec_.outcome == "lost";
+            case Until::Outcome:
+                return rec_.outcome != "none";
+        }
+        return false;
+    }
+
+    int perform(const Action& a, std::string& result) {
+        auto where = "at " + Seconds(app_->time()) + ": " + a.text + ": ";
+        eng::Object* obj = nullptr;
+        if (a.verb == Verb::Tap || a.verb == Verb::Press || a.verb == Verb::Click) {
+            obj = eng::FindObject(a.arg);
+            if (!obj) return fail(2, where + "no object \"" + a.arg + "\"");
+        }
+        result = "done";
+        switch (a.verb) {
+            case Verb::Tap:
+                if (!obj->activeInHierarchy()) result = "not active";
+                app_->PressObject(obj);
+                app_->ReleasePointer();
+                break;
+            case Verb::Press:
+                if (!obj->activeInHierarchy()) result = "not active";
+                app_->PressObject(obj);
+                break;
+            case Verb::Release:
+                app_->ReleasePointer();
+                break;
+            case Verb::Click: {
+                auto* b = obj->GetComponent<eng::Button>();
+                if (!b) return fail(2, where + "\"" + a.arg + "\" has no Button");
+                if (!b->Click())
+                    result = obj->activeInHierarchy() ? "not interactable" : "not active";
+                break;
+            }
+            case Verb::Reward:
+                app_->Get<eng::AdService>().GrantRewardNow();
+                break;
+            case Verb::Ads:
+                app_->Get<eng::AdService>().setAdsAvailable(a.arg == "on");
+                break;
+        }
+        return 0;
+    }
+
+    void shoot(const std::string& file, double t) {
+        auto& r = app_->Get<eng::Renderer>();
+        r.Render();
+        bool ok = r.SaveScreenshot(file);
+        rec_.shots.push_back({file, t, ok});
+    }
+
+    int loopHeadless() {
+        while (true) {
+            if (int s = step()) return s;
+            if (untilReached() || app_->time() >= o_.seconds - kTimeSlack) break;
+            app_->RunFrame(kFrame);
+        }
+        return 0;
+    }
+
+    int loopWindow() {
+        auto& r = app_->Get<eng::Renderer>();
+        auto last = std::chrono::steady_clock::now();
+        while (r.PumpEvents()) {
+            if (int s = step()) return s;
+            if (untilReached()) break;
+            if (o_.secondsGiven && app_->time() >= o_.seconds - kTimeSlack) break;
+            auto now = std::chrono::steady_clock::now();
+            float dt = std::chrono::duration<float>(now - last).count();
+            last = now;
+            app_->RunFrame(std::clamp(dt, 0.001f, 0.1f));
+            r.Present();
+        }
+        return 0;
+    }
+
+    int finish() {
+        double t = app_->time();
+        int status = 0;
+        for (size_t i = 0; i < o_.screenshots.size(); ++i) {
+            const Screenshot& s = o_.screenshots[i];
+            bool done = i < taken_.size() && taken_[i];
+            if (done) continue;
+            if (!s.time) {
+                shoot(s.file, t);
+            } else {
+                std::cerr << "latchworks: screenshot " << s.file << " at " << Seconds(*s.time)
+                          << " not taken: the run ended at " << Seconds(t) << "\n";
+                status = 1;
+            }
+        }
+        rec_.collectLog(t);
+        for (auto& s : rec_.shots)
+            if (!s.ok) {
+                std::cerr << "latchworks: screenshot " << s.file << " could not be written\n";
+                status = 1;
+            }
+        json report = makeReport();
+        bool reportToStdout = o_.reportFile == "-";
+        std::ostream& summaryOut = reportToStdout ? std::cerr : std::cout;
+        printSummary(summaryOut);
+        if (!o_.reportFile.empty()) {
+            std::string text = report.dump(2) + "\n";
+            if (reportToStdout) {
+                std::cout << text << std::flush;
+            } else {
+                std::ofstream out(o_.reportFile, std::ios::binary | std::ios::trunc);
+                out << text;
+                out.close();
+                if (!out) {
+                    std::cerr << "latchworks: cannot write the report to " << o_.reportFile << "\n";
+                    status = 1;
+                }
+            }
+        }
+        return status;
+    }
+
+    json makeReport() {
+        json j;
+        j["scene"] = scene_;
+        j["seed"] = o_.seed;
+        j["time"] = std::round(app_->time() * 1e4) / 1e4;
+        j["frames"] = app_->frameCount();
+        j["outcome"] = rec_.outcome;
+        j["outcomeTime"] =
+            rec_.outcomeTime < 0 ? json(nullptr) : json(std::round(rec_.outcomeTime * 1e4) / 1e4);
+        json log = json::array(), lines = json::array();
+        for (auto& l : rec_.lines) {
+            log.push_back(l.text);
+            lines.push_back({{"time", std::round(l.time * 1e4) / 1e4},
+                             {"level", LevelName(l.level)},
+                             {"text", l.text}});
+        }
+        j["log"] = log;
+        j["logLines"] = lines;
+        json store = json::object();
+        auto& kv = app_->store();
+        for (auto& [k, v] : kv.dump()) {
+            if (auto n = kv.getInt(k))
+                store[k] = *n;
+            else
+                store[k] = v;
+        }
+        j["store"] = store;
+        json watch = json::object();
+        for (auto& w : o_.watches) {
+            eng::Object* obj = eng::FindObject(w);
+            if (!obj) {
+                watch[w] = {{"exists", false}};
+                continue;
+            }
+            eng::Vec3 p = obj->transform().position();
+            watch[w] = {{"exists", true},
+                        {"active", obj->activeInHierarchy()},
+                        {"activeSelf", obj->activeSelf()},
+                        {"position", {p.x, p.y, p.z}}};
+        }
+        j["watch"] = watch;
+        json actions = json::array();
+        for (auto& a : rec_.actions)
+            actions.push_back(
+                {{"time", std::round(a.time * 1e4) / 1e4}, {"do", a.text}, {"result", a.result}});
+        j["actions"] = actions;
+        json shots = json::array();
+        for (auto& s : rec_.shots)
+            shots.push_back(
+                {{"file", s.file}, {"time", std::round(s.time * 1e4) / 1e4}, {"written", s.ok}});
+        j["screenshots"] = shots;
+        return j;
+    }
+
+    void printSummary(std::ostream& out) {
+        out << "latchworks " << (window_ ? "play" : "run") << ": scene \"" << scene_ << "\", seed "
+            << o_.seed << ", " << app_->frameCount() << " frames, " << Seconds(app_->time())
+            << " of game time\n";
+        size_t li = 0, ai = 0;
+        while (li < rec_.lines.size() || ai < rec_.actions.size()) {
+            bool takeAction =
+                ai < rec_.actions.size() &&
+                (li >= rec_.lines.size() || rec_.actions[ai].time <= rec_.lines[li].time);
+            if (takeAction) {
+                auto& a = rec_.actions[ai++];
+                out << "  " << Seconds(a.time) << "  > " << a.text
+                    << (a.result == "done" ? "" : " (" + a.result + ")") << "\n";
+            } else {
+                auto& l = rec_.lines[li++];
+                out << "  " << Seconds(l.time) << "  "
+                    << (l.level == eng::LogLevel::Info ? ""
+                                                       : std::string(LevelName(l.level)) + ": ")
+                    << l.text << "\n";
+            }
+        }
+        out << "outcome: " << rec_.outcome;
+        if (rec_.outcomeTime >= 0) out << " at " << Seconds(rec_.outcomeTime);
+        out << "\n";
+        for (auto& s : rec_.shots)
+            if (s.ok) out << "screenshot: " << s.file << " at " << Seconds(s.time) << "\n";
+    }
+
+    const Options& o_;
+    std::string content_;
+    bool window_;
+    std::unique_ptr<eng::App> app_;
+    std::string scene_;
+    size_t next_ = 0;
+    std::vector<bool> taken_;
+    Record rec_;
+};
+
+}  // namespace
+
+std::string FindContentRoot(const std::string& cliValue, const std::string& programPath,
+                            std::string& error) {
+    if (!cliValue.empty()) {
+        if (IsDir(cliValue)) return cliValue;
+        error = "--content: \"" + cliValue + "\" is not a folder";
+        return {};
+    }
+    if (const char* env = std::getenv("LATCHWORKS_CONTENT"); env && *env) {
+        if (IsDir(env)) return env;
+        error = std::string("LATCHWORKS_CONTENT: \"") + env + "\" is not a folder";
+        return {};
+    }
+#ifdef LATCHWORKS_SOURCE_DIR
+    if (std::string src = std::string(LATCHWORKS_SOURCE_DIR) + "/content"; IsDir(src)) return src;
+#endif
+    std::error_code ec;
+    fs::path exe = fs::weakly_canonical(fs::path(programPath), ec);
+    for (fs::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
+        if (IsDir((dir / "content").string())) return (dir / "content").string();
+        if (dir == dir.parent_path()) break;
+    }
+    error = "no content folder found (pass --content DIR or set LATCHWORKS_CONTENT)";
+    return {};
+}
+
+int RunSession(const Options& options, const std::string& programPath) {
+    std::string error;
+    std::string content = FindContentRoot(options.contentDir, programPath, error);
+    if (content.empty()) {
+        std::cerr << "latchworks: " << error << "\n";
+        return 2;
+    }
+    bool window = false;
+    if (options.mode == Mode::Play) {
+        const char* x = std::getenv("DISPLAY");
+        const char* w = std::getenv("WAYLAND_DISPLAY");
+        window = (x && *x) || (w && *w);
+        if (!window) std::cerr << "latchworks: no display; running headless as `latchworks run`\n";
+    }
+    Session s(options, content, window);
+    return s.run();
+}
+
+}  // namespace latchworks

@@ -1,0 +1,22 @@
+// The latchworks program: plays the game in a window, or runs it headless from the command line.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/Options.h"
+#include "app/Session.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    latchworks::Options options;
+    std::string error;
+    if (!latchworks::ParseOptions(args, options, error)) {
+        std::cerr << "latchworks: " << error << "\n";
+        return 2;
+    }
+    if (options.mode == latchworks::Mode::Help) {
+        std::cout << latchworks::HelpText();
+        return 0;
+    }
+    return latchworks::RunSession(options, argc > 0 ? argv[0] : "latchworks");
+}
