@@ -1,6 +1,7 @@
 #pragma once
 // Fixture worlds for the puzzle tests: pins, a sound player, liquid spawners, gem piles and
 // contact components written as small JSON scenes, on top of the character fixtures.
+#include <stdexcept>
 #include <string>
 
 #include "engine/audio/Audio.h"
@@ -49,7 +50,12 @@ inline std::string Plain(const std::string& id, const std::string& components = 
 
 class PuzzleWorld : public chartest::World {
 protected:
-    eng::Object* obj(const std::string& path) { return app->scene().Find(path); }
+    // The object at `path` (names from the root); a missing one fails the test.
+    eng::Object* obj(const std::string& path) {
+        eng::Object* o = app->scene().Find(path);
+        if (!o) throw std::runtime_error("no object at \"" + path + "\"");
+        return o;
+    }
     template <class T>
     T* comp(const std::string& path) {
         eng::Object* o = obj(path);
