@@ -14,17 +14,24 @@ namespace {
 std::atomic<long> g_allocations{0};
 }
 
+// Address sanitizer builds keep their own allocator (and skip the count below).
+#ifndef __SANITIZE_ADDRESS__
 void* operator new(std::size_t n) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
+// The replacement pairs malloc with free on purpose.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* p) noexcept {
     std::free(p);
 }
 void operator delete(void* p, std::size_t) noexcept {
     std::free(p);
 }
+#pragma GCC diagnostic pop
+#endif
 
 using namespace physicstest;
 
@@ -33,6 +40,9 @@ namespace {
 class PhysicsAllocations : public testsupport::AppTest {};
 
 TEST_F(PhysicsAllocations, SteadyStepsAllocateNothing) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "allocations are not counted under the address sanitizer";
+#endif
     Box2D("Floor", Kind::Static, {0, 0}, {10, 1});
     for (int i = 0; i < 40; ++i) {
         eng::Object* d = eng::CreateObject("Drop");

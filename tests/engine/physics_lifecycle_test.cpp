@@ -1,0 +1,120 @@
+// Components arriving in any order, template copies, and handlers that change the world while
+// events are delivered.
+#include <gtest/gtest.h>
+
+#include "engine/physics/Physics.h"
+#include "physics_support.h"
+#include "support/AppFixture.h"
+
+using namespace physicstest;
+using eng::Object;
+using eng::Vec3;
+
+namespace {
+
+class PhysicsLifecycle : public testsupport::AppTest {};
+
+// A collider listed before its body, or enabled before its parent's body, still joins the body.
+TEST_F(PhysicsLifecycle, ColliderBeforeBodyJoinsIt) {
+    Object* a = eng::CreateObject("A");
+    a->transform().setPosition({0, 10, 0});
+    a->AddComponent<eng::BoxCollider>();
+    a->AddComponent<eng::Rigidbody>();
+    Object* b = eng::CreateObject("B");
+    b->transform().setPosition({5, 10, 0});
+    b->AddComponent<eng::CircleCollider2D>();
+    b->AddComponent<eng::Rigidbody2D>();
+    Object* parent = eng::CreateObject("P");
+    parent->SetActive(false);
+    parent->transform().setPosition({10, 10, 0});
+    Object* child = eng::CreateObject("C", &parent->transform());
+    child->AddComponent<eng::BoxCollider2D>();
+    parent->AddComponent<eng::Rigidbody2D>();
+    parent->SetActive(true);
+    app->Advance(0.5f);
+    EXPECT_LT(a->transform().position().y, 9);
+    EXPECT_LT(b->transform().position().y, 9);
+    EXPECT_LT(child->transform().position().y, 9);
+    EXPECT_EQ(app->Get<eng::PhysicsWorld2D>().bodyCount(), 2);
+}
+
+// Copies of an inactive template each get their own bodies; the template takes no part.
+TEST_F(PhysicsLifecycle, TemplateCopiesGetTheirOwnBodies) {
+    Object* tpl = eng::CreateObject("Drop");
+    tpl->SetActive(false);
+    auto* rb = tpl->AddComponent<eng::Rigidbody2D>();
+    rb->gravityScale = 2;
+    tpl->AddComponent<eng::CircleCollider2D>()->radius = 0.2f;
+    auto& w2 = app->Get<eng::PhysicsWorld2D>();
+    EXPECT_EQ(w2.bodyCount(), 0);
+    std::vector<Object*> copies;
+    for (int i = 0; i < 3; ++i) {
+        Object* c = eng::Instantiate(*tpl, Vec3{static_cast<float>(i), 5, 0}, eng::Quat{});
+        c->SetActive(true);
+        copies.push_back(c);
+    }
+    EXPECT_EQ(w2.bodyCount(), 3);
+    EXPECT_EQ(w2.colliderCount(), 3);
+    app->Advance(0.5f);
+    for (Object* c : copies) {
+        EXPECT_FLOAT_EQ(c->GetComponent<eng::Rigidbody2D>()->gravityScale, 2);
+        EXPECT_LT(c->transform().position().y, 5 - 0.5f * 9.81f * 2 * 0.25f + 0.2f);
+    }
+    // Scaled up after the copy: the collider grows with it.
+    copies[0]->transform().setLocalScale({2.5f, 2.5f, 2.5f});
+    app->Advance(0.1f);
+    eng::Vec2 at = copies[0]->transform().position().xy();
+    EXPECT_TRUE(copies[0]->GetComponent<eng::Collider2D>()->OverlapPoint(at + eng::Vec2{0.45f, 0}));
+}
+
+// Handlers that switch objects off, add colliders or flip body kinds while events are being
+// delivered leave the worlds consistent.
+class Meddler : public eng::Component {
+public:
+    int enters = 0, exits = 0;
+    void OnCollisionEnter2D(const eng::Collision& c) override {
+        ++enters;
+        c.other->SetActive(false);
+        Object* extra = eng::CreateObject("Extra");
+        extra->transform().setPosition({50, 50, 0});
+        extra->AddComponent<eng::BoxCollider2D>();
+    }
+    void OnCollisionExit2D(const eng::Collision&) override { ++exits; }
+    void OnCollisionEnter(const eng::Collision& c) override {
+        ++enters;
+        if (auto* rb = GetComponent<eng::Rigidbody>()) rb->setKinematic(false);
+        if (auto* col = c.other->GetComponent<eng::Collider>()) col->setEnabled(false);
+    }
+    void OnCollisionExit(const eng::Collision&) override { ++exits; }
+    static void Reflect(eng::TypeBuilder<Meddler>&) {}
+};
+
+TEST_F(PhysicsLifecycle, HandlersMayChangeTheWorld) {
+    Object* floor2 = Box2D("Floor2", Kind::Static, {0, 0}, {20, 1});
+    std::vector<Object*> drops;
+    for (int i = 0; i < 10; ++i) {
+        Object* d = eng::CreateObject("Drop");
+        d->transform().setPosition({-5 + static_cast<float>(i), 1.0f, 0});
+        d->AddComponent<eng::Rigidbody2D>();
+        d->AddComponent<eng::CircleCollider2D>();
+        drops.push_back(d);
+    }
+    auto* m2 = floor2->AddComponent<Meddler>();
+    Object* floor3 = Box3D("Floor3", Kind::Static, {0, 0, 0}, {4, 1, 1});
+    Object* hero = Box3D("Hero", Kind::Kinematic, {0, 1, 0}, {1, 1, 1}, false, true);
+    auto* m3 = hero->AddComponent<Meddler>();
+    Steps(*app, 5);
+    EXPECT_EQ(m2->enters, 10);
+    EXPECT_EQ(m2->exits, 10);
+    for (Object* d : drops)
+        EXPECT_FALSE(d->activeSelf());
+    EXPECT_EQ(m3->enters, 1);
+    EXPECT_EQ(m3->exits, 1);
+    EXPECT_FALSE(floor3->GetComponent<eng::Collider>()->enabled());
+    app->Advance(0.5f);
+    EXPECT_LT(hero->transform().position().y, 0);  // no floor any more, and no longer kinematic
+}
+
+}  // namespace
+
+ENG_COMPONENT(Meddler)
