@@ -333,9 +333,21 @@ struct World3DImpl {
             btTransform t = PoseOf(tf);
             b.rb->setWorldTransform(t);
             if (!r.isKinematic()) b.rb->setInterpolationWorldTransform(t);
-            for (Shape3D* s : b.solids)
-                if (&s->comp->object() == &r.object() && Abs(tf.lossyScale()) != s->appliedScale)
+            // Rescaled with its object: rebuild (rebuilding reorders the lists, so gather first).
+            Vec3 scale = Abs(tf.lossyScale());
+            auto stale = [&](Shape3D* s) {
+                return &s->comp->object() == &r.object() && scale != s->appliedScale;
+            };
+            if (std::any_of(b.solids.begin(), b.solids.end(), stale) ||
+                std::any_of(b.triggers.begin(), b.triggers.end(), stale)) {
+                std::vector<Shape3D*> rebuild;
+                for (Shape3D* s : b.solids)
+                    if (stale(s)) rebuild.push_back(s);
+                for (Shape3D* s : b.triggers)
+                    if (stale(s)) rebuild.push_back(s);
+                for (Shape3D* s : rebuild)
                     rebuildShape(*s);
+            }
             if (b.compoundDirty) applySettings(b, false);
         }
         if (!r.isKinematic()) {

@@ -118,3 +118,33 @@ TEST_F(PhysicsLifecycle, HandlersMayChangeTheWorld) {
 }  // namespace
 
 ENG_COMPONENT(Meddler)
+
+namespace {
+
+// The teleport shrinks a character to nothing and grows it back: its colliders, solid and
+// trigger, follow the scale.
+TEST_F(PhysicsLifecycle, CollidersFollowTheirObjectsScale) {
+    Object* hero = eng::CreateObject("Hero");
+    hero->AddComponent<eng::Rigidbody>()->setKinematic(true);
+    hero->AddComponent<eng::SphereCollider>()->radius = 0.5f;
+    auto* volume = hero->AddComponent<eng::BoxCollider>();
+    volume->isTrigger = true;
+    volume->center = {0, 2, 0};
+    auto hitsAt = [&](Vec3 from) {
+        eng::RaycastHit h;
+        return eng::Physics::Raycast(from, {1, 0, 0}, 10, ~0, h) ? h.collider : nullptr;
+    };
+    Steps(*app, 1);
+    EXPECT_EQ(hitsAt({-5, 0, 0}), hero->GetComponent<eng::SphereCollider>());
+    EXPECT_EQ(hitsAt({-5, 2, 0}), volume);
+    hero->transform().setLocalScale({0, 0, 0});
+    Steps(*app, 1);
+    EXPECT_EQ(hitsAt({-5, 0.2f, 0}), nullptr);
+    EXPECT_EQ(hitsAt({-5, 2, 0}), nullptr);
+    hero->transform().setLocalScale({2, 2, 2});
+    Steps(*app, 1);
+    EXPECT_EQ(hitsAt({-5, 0.9f, 0}), hero->GetComponent<eng::SphereCollider>());
+    EXPECT_EQ(hitsAt({-5, 4, 0}), volume);  // centre scales too
+}
+
+}  // namespace
