@@ -25,6 +25,8 @@ struct Painter::Backend {
     virtual bool beginLayer() = 0;
     // Back to the output; lays the layer over it at `opacity`.
     virtual void endLayer(float opacity) = 0;
+    // Back to the output; hands the layer over as a texture.
+    virtual TextureHandle endLayerAsTexture() = 0;
     // The shape atlas: a solid white block and a soft round dot.
     virtual TextureHandle shapeAtlas() const = 0;
     virtual Vec2 solidUv() const = 0;

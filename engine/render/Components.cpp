@@ -86,6 +86,23 @@ void LevelBounds::Reflect(TypeBuilder<LevelBounds>& t) {
 }
 ENG_COMPONENT(LevelBounds)
 
+void ViewSettings::OnEnable() {
+    if (!App::exists() || !showHelpers) return;
+    App::current().Get<RenderRegistry>().helperRequests++;
+    counted_ = true;
+}
+
+void ViewSettings::OnDisable() {
+    if (!App::exists() || !counted_) return;
+    App::current().Get<RenderRegistry>().helperRequests--;
+    counted_ = false;
+}
+
+void ViewSettings::Reflect(TypeBuilder<ViewSettings>& t) {
+    t.field("showHelpers", &ViewSettings::showHelpers);
+}
+ENG_COMPONENT(ViewSettings)
+
 // ---- Look ----
 
 namespace {

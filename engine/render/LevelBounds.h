@@ -17,4 +17,18 @@ public:
     static void Reflect(TypeBuilder<LevelBounds>& t);
 };
 
+// Scene-wide drawing switches: a gallery shows the helpers that are invisible in play.
+class ViewSettings : public Component {
+public:
+    bool showHelpers = false;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    static void Reflect(TypeBuilder<ViewSettings>& t);
+
+private:
+    bool counted_ = false;
+};
+
 }  // namespace eng

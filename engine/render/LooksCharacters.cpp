@@ -1,6 +1,7 @@
 // The hero, the girl and the enemy: drawn figures with costumes and animated poses.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/render/LookDraw.h"
 
@@ -257,12 +258,26 @@ void DrawHairFront(const Figure& f, Vec2 hc, float hr) {
         }
         return;
     }
-    // A fringe cap of hair over the top and back of the head.
-    p.sector(hc, hr + f.ow, 0.05f, kPi + 0.35f, kInk);
-    p.sector(hc, hr, 0.1f, kPi + 0.3f, Shade(f.hair, 1.0f));
-    p.ellipse(hc + Vec2{hr * 0.35f, hr * 0.55f}, {hr * 0.45f, hr * 0.2f}, -0.3f,
-              Shade(f.hair, 1.0f));
-    p.arc(hc, hr * 0.85f, hr * 0.08f, 1.2f, 2.2f, Color{1, 1, 1, 0.25f});
+    // Hair over the top of the head down to the brow, and over the back of the head down to
+    // the nape: two convex pieces that leave the face (towards +x) clear.
+    auto piece = [&](float a0, float a1) {
+        const int n = 14;
+        Vec2 pts[n], outer[n];
+        for (int i = 0; i < n; ++i) {
+            float a = a0 + (a1 - a0) * i / (n - 1);
+            Vec2 d{std::cos(a), std::sin(a)};
+            pts[i] = hc + d * hr * 1.04f;
+            outer[i] = hc + d * (hr * 1.04f + f.ow);
+        }
+        p.poly(outer, n, kInk);
+        return std::vector<Vec2>(pts, pts + n);
+    };
+    std::vector<Vec2> top = piece(0.45f, kPi - 0.2f);
+    std::vector<Vec2> back = piece(kPi - 0.6f, kPi + 1.0f);
+    p.poly(top.data(), static_cast<int>(top.size()), f.hair);
+    p.poly(back.data(), static_cast<int>(back.size()), f.hair);
+    p.ellipse(hc + Vec2{hr * 0.45f, hr * 0.55f}, {hr * 0.38f, hr * 0.16f}, -0.5f, f.hair);
+    p.arc(hc, hr * 0.82f, hr * 0.08f, 1.3f, 2.2f, Color{1, 1, 1, 0.25f});
 }
 
 void DrawHat(const Figure& f, Vec2 hc, float hr, float t) {
@@ -594,9 +609,12 @@ void DrawCharacter(Painter& painter, const LookInstance& l) {
                  Shade(cape, 0.85f));
     }
     DrawHairBack(f, hc, hr);
+    if (girl)
+        Limb(f, hip + Vec2{0.05f * H, 0}, s.legFront, legLen, legW * 0.9f, f.skin, f.shoes,
+             legW * 0.62f, s.kneeBend);
     // Back limbs, a little darker.
-    Limb(f, hip + Vec2{-0.05f * H, 0}, s.legBack, legLen, legW, Shade(f.pants, 0.8f),
-         Shade(f.shoes, 0.8f), legW * 0.62f, s.kneeBend);
+    Limb(f, hip + Vec2{-0.05f * H, 0}, s.legBack, legLen, girl ? legW * 0.9f : legW,
+         Shade(girl ? f.skin : f.pants, 0.8f), Shade(f.shoes, 0.8f), legW * 0.62f, s.kneeBend);
     Limb(f, shoulderB, s.armBack, armLen, armW, Shade(f.shirt, 0.78f), Shade(f.skin, 0.85f),
          armW * 0.62f);
     // Body.
@@ -684,14 +702,15 @@ void DrawCharacter(Painter& painter, const LookInstance& l) {
     head.circle({0, 0}, hr + ow, kInk);
     head.circleGradient({-hr * 0.15f, hr * 0.2f}, hr, Shade(f.skin, 1.08f), Shade(f.skin, 0.9f));
     // Ear.
-    head.circle({-hr * 0.25f, -hr * 0.05f}, hr * 0.2f + ow, kInk);
-    head.circle({-hr * 0.25f, -hr * 0.05f}, hr * 0.2f, Shade(f.skin, 0.92f));
+    head.circle({-hr * 0.42f, -hr * 0.08f}, hr * 0.17f + ow, kInk);
+    head.circle({-hr * 0.42f, -hr * 0.08f}, hr * 0.17f, Shade(f.skin, 0.92f));
     if (o.extras & kBeard) {
         Color beard = f.hair;
         head.sector({hr * 0.1f, -hr * 0.15f}, hr * 0.95f + ow, kPi * 1.05f, kPi * 2.0f, kInk);
         head.sector({hr * 0.1f, -hr * 0.15f}, hr * 0.95f, kPi * 1.05f, kPi * 2.0f, beard);
     }
     Face face = PoseFor(l.pose, l.poseTime, enemy).face;
+    if (o.hat != Hat::mask) DrawHairFront(hf, {0, 0}, hr);
     if (o.hat != Hat::mask) DrawFace(hf, {0, 0}, hr, face, l.time);
     if (o.extras & kBeard)
         head.arc({hr * 0.3f, -hr * 0.45f}, hr * 0.18f, hr * 0.06f, 0.3f, 2.8f, Rgb(0x5a2a1a));
@@ -709,7 +728,6 @@ void DrawCharacter(Painter& painter, const LookInstance& l) {
         DrawHat(hf, {0, 0}, hr, l.time);
         DrawFace(hf, {0, 0}, hr, face == Face::happy ? Face::normal : face, l.time);
     } else {
-        DrawHairFront(hf, {0, 0}, hr);
         DrawHat(hf, {0, 0}, hr, l.time);
     }
     if (enemy && o.hat == Hat::bandana)

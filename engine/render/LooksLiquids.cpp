@@ -20,91 +20,108 @@ float Frac(float v) {
 }
 
 void DrawLava(Painter& p, const LookInstance* drops, int n) {
-    // Halo first (additive), then crust, body and molten centre, then specks and bubbles, then
-    // the hot cores. Each layer covers every drop, so touching drops melt into one body.
+    // Halo first (additive), then crust, body and a soft molten centre, then specks and bubbles,
+    // then the hot cores. Each layer covers every drop, so touching drops melt into one body.
+    // Halos overlap in a pool, so a third of the drops carry a stronger one.
     for (int i = 0; i < n; ++i) {
         const LookInstance& d = drops[i];
+        if (n > 3 && Hash01(d.seed + 8) > 0.34f) continue;
         float r = DropRadius(p, d);
         float flicker = 0.85f + 0.15f * std::sin(d.time * 3 + static_cast<float>(d.seed % 13));
-        p.glow(p.toScreen(d.position), r * 2.6f, Color{1, 0.32f, 0.04f, 0.2f * flicker},
-               Blend::Add);
+        float k = n > 3 ? 1.6f : 1.0f;
+        p.glow(p.toScreen(d.position), r * 2.8f * std::sqrt(k),
+               Color{1, 0.3f, 0.04f, 0.16f * k * flicker}, Blend::Add);
     }
     for (int i = 0; i < n; ++i) {
         const LookInstance& d = drops[i];
-        p.circle(p.toScreen(d.position), DropRadius(p, d) * 1.32f,
-                 d.color.a > 0 ? Shade(d.color, 0.35f) : Rgb(0x5a0e04));
+        p.circle(p.toScreen(d.position), DropRadius(p, d) * 1.42f,
+                 d.color.a > 0 ? Shade(d.color, 0.35f) : Rgb(0x4a0a03));
     }
+    p.setAntialias(false);  // the rest lies inside the crust
     for (int i = 0; i < n; ++i) {
         const LookInstance& d = drops[i];
-        p.circle(p.toScreen(d.position), DropRadius(p, d) * 1.16f,
-                 d.color.a > 0 ? d.color : Rgb(0xd8380a));
+        p.circle(p.toScreen(d.position), DropRadius(p, d) * 1.3f,
+                 d.color.a > 0 ? d.color : Rgb(0xc8300a));
     }
     for (int i = 0; i < n; ++i) {
         const LookInstance& d = drops[i];
         float r = DropRadius(p, d);
-        Vec2 c = p.toScreen(d.position) + Vec2{0, -r * 0.12f};
-        p.circleGradient(c, r * 0.78f, Rgb(0xfff08a), Rgb(0xff7a14, 0.0f));
+        float swirl = d.time * 0.9f + Hash01(d.seed + 5) * 6.28f;
+        Vec2 c = p.toScreen(d.position) + Vec2{std::cos(swirl), std::sin(swirl)} * r * 0.15f;
+        p.circleGradient(c, r * 1.25f, Color{1, 0.62f, 0.12f, 0.85f}, Color{1, 0.42f, 0.06f, 0});
     }
     for (int i = 0; i < n; ++i) {
         const LookInstance& d = drops[i];
         float r = DropRadius(p, d);
         Vec2 c = p.toScreen(d.position);
         // Dark crust specks drifting over the surface.
-        if (Hash01(d.seed) < 0.55f) {
-            float a = d.time * 0.4f + Hash01(d.seed + 1) * 6.28f;
-            Vec2 off{std::cos(a) * r * 0.55f, std::sin(a * 0.7f) * r * 0.45f};
-            p.ellipse(c + off, {r * 0.3f, r * 0.18f}, a, Color{0.25f, 0.05f, 0.02f, 0.85f});
-            p.circle(c - off * 0.8f, r * 0.13f, Color{0.3f, 0.06f, 0.02f, 0.8f});
+        if (Hash01(d.seed) < 0.6f) {
+            float a = d.time * 0.35f + Hash01(d.seed + 1) * 6.28f;
+            Vec2 off{std::cos(a) * r * 0.6f, std::sin(a * 0.7f) * r * 0.5f};
+            p.ellipse(c + off, {r * 0.34f, r * 0.2f}, a, Color{0.22f, 0.04f, 0.02f, 0.8f});
+            p.ellipse(c - off * 0.8f, {r * 0.16f, r * 0.12f}, -a,
+                      Color{0.28f, 0.06f, 0.02f, 0.75f});
         }
         // Bubbles swell and pop.
-        float ph = Frac(d.time * 0.7f + Hash01(d.seed + 2));
-        if (ph < 0.35f) {
-            float k = ph / 0.35f;
-            Vec2 b = c + Vec2{(Hash01(d.seed + 3) - 0.5f) * r, -r * 0.4f};
-            p.ring(b, r * (0.1f + 0.25f * k), std::max(1.0f, r * 0.08f),
-                   Color{1, 0.95f, 0.6f, 1 - k});
+        float ph = Frac(d.time * 0.6f + Hash01(d.seed + 2));
+        if (ph < 0.3f && Hash01(d.seed + 4) < 0.5f) {
+            float k = ph / 0.3f;
+            Vec2 b = c + Vec2{(Hash01(d.seed + 3) - 0.5f) * r, -r * 0.3f};
+            p.circle(b, r * (0.12f + 0.22f * k), Color{1, 0.85f, 0.4f, 0.9f * (1 - k)});
+            p.ring(b, r * (0.12f + 0.22f * k), std::max(1.0f, r * 0.07f),
+                   Color{1, 1, 0.75f, 1 - k});
         }
     }
+    // Hot cores, brightening what lies below.
     for (int i = 0; i < n; ++i) {
         const LookInstance& d = drops[i];
         float r = DropRadius(p, d);
-        p.glow(p.toScreen(d.position), r * 1.1f, Color{1, 0.75f, 0.25f, 0.35f}, Blend::Add);
+        float pulse = 0.75f + 0.25f * std::sin(d.time * 2.2f + Hash01(d.seed + 6) * 6.28f);
+        p.circleGradient(p.toScreen(d.position), r * 1.2f, Color{1, 0.7f, 0.2f, 0.4f * pulse},
+                         Color{1, 0.5f, 0.1f, 0}, Blend::Add);
     }
+    p.setAntialias(true);
 }
 
 void DrawWater(Painter& p, const LookInstance* drops, int n) {
     // Composed alone so overlapping drops form one smooth body, then laid over translucent.
     p.beginLayer();
+    p.setAntialias(true);
     for (int i = 0; i < n; ++i) {
         const LookInstance& d = drops[i];
-        p.circle(p.toScreen(d.position), DropRadius(p, d) * 1.34f,
-                 d.color.a > 0 ? Shade(d.color, 0.45f).withAlpha(1) : Rgb(0x0f3f86));
+        p.circle(p.toScreen(d.position), DropRadius(p, d) * 1.45f,
+                 d.color.a > 0 ? Shade(d.color, 0.45f).withAlpha(1) : Rgb(0x1a5aa8));
     }
+    p.setAntialias(false);  // inside the rim
     for (int i = 0; i < n; ++i) {
         const LookInstance& d = drops[i];
-        p.circle(p.toScreen(d.position), DropRadius(p, d) * 1.2f,
-                 d.color.a > 0 ? d.color.withAlpha(1) : Rgb(0x3d8fe6));
+        p.circle(p.toScreen(d.position), DropRadius(p, d) * 1.32f,
+                 d.color.a > 0 ? d.color.withAlpha(1) : Rgb(0x38a4f2));
     }
     for (int i = 0; i < n; ++i) {
         const LookInstance& d = drops[i];
         float r = DropRadius(p, d);
-        p.circle(p.toScreen(d.position) + Vec2{0, -r * 0.28f}, r * 0.78f,
-                 d.color.a > 0 ? Shade(d.color, 1.3f).withAlpha(1) : Rgb(0x72bdfa));
+        Color light = d.color.a > 0 ? Shade(d.color, 1.35f) : Rgb(0x86c8fb);
+        p.circleGradient(p.toScreen(d.position) + Vec2{0, -r * 0.2f}, r * 1.2f,
+                         light.withAlpha(0.8f), light.withAlpha(0));
     }
-    p.endLayer(0.68f);
+    p.setAntialias(true);
+    p.endLayer(0.58f);
     // The light surface: short highlight lines and glints.
     for (int i = 0; i < n; ++i) {
         const LookInstance& d = drops[i];
         float r = DropRadius(p, d);
         Vec2 c = p.toScreen(d.position);
-        if (Hash01(d.seed + 7) < 0.45f) {
+        if (Hash01(d.seed + 7) < 0.3f) {
             float s = std::sin(d.time * 2 + Hash01(d.seed) * 6.28f) * 0.2f;
-            p.arc(c, r * 0.8f, std::max(1.2f, r * 0.16f), -2.5f + s, -1.6f + s,
-                  Color{1, 1, 1, 0.7f});
+            p.arc(c, r * 0.85f, std::max(1.2f, r * 0.14f), -2.5f + s, -1.7f + s,
+                  Color{1, 1, 1, 0.6f});
         }
-        if (Hash01(d.seed + 9) < 0.2f)
-            p.circle(c + Vec2{-r * 0.35f, -r * 0.4f}, std::max(1.0f, r * 0.14f),
-                     Color{1, 1, 1, 0.85f});
+        if (Hash01(d.seed + 9) < 0.15f) {
+            float tw = 0.5f + 0.5f * std::sin(d.time * 3 + Hash01(d.seed + 10) * 6.28f);
+            p.circle(c + Vec2{-r * 0.35f, -r * 0.4f}, std::max(1.0f, r * 0.13f),
+                     Color{1, 1, 1, 0.5f + 0.4f * tw});
+        }
     }
 }
 
@@ -125,19 +142,30 @@ void DrawParticles(Painter& p, const ParticleSystem& sys, bool gas, float time) 
     for (int i = 0; i < n; ++i) {
         const Particle& q = ps[i];
         float life = q.lifetime > 0 ? Clamp01(q.age / q.lifetime) : 1;
-        float fadeIn = Clamp01(life / 0.12f), fadeOut = 1 - Clamp01((life - 0.65f) / 0.35f);
+        // Fade in over the first moment of life (at most 0.15 s), out over the last third.
+        float fadeIn = Clamp01(q.age / std::max(1e-3f, std::min(0.15f, 0.12f * q.lifetime)));
+        float fadeOut = 1 - Clamp01((life - 0.65f) / 0.35f);
         float alpha = fadeIn * fadeOut * q.color.a;
         if (alpha <= 0.01f) continue;
         Vec2 c = p.toScreen(q.position);
         if (gas) {
             bool white = q.color.r > 0.97f && q.color.g > 0.97f && q.color.b > 0.97f;
-            uint32_t h = static_cast<uint32_t>(i * 2654435761u);
-            Color base = white ? Mix(Rgb(0x7ad63a), Rgb(0x9a5ad0), Hash01(h) * 0.45f) : q.color;
-            float r = q.size * ppu * (1.8f + life * 1.6f);
-            float wob = std::sin(time * 1.7f + Hash01(h + 1) * 6.28f) * r * 0.08f;
-            p.glow(c + Vec2{wob, 0}, r, base.withAlpha(0.42f * alpha), Blend::Alpha);
-            p.glow(c + Vec2{-wob, r * 0.15f}, r * 0.55f,
-                   Shade(base, 0.55f).withAlpha(0.35f * alpha), Blend::Alpha);
+            // Stable per particle: its birth time.
+            uint32_t h = static_cast<uint32_t>(std::lround((time - q.age) * 1000.0f)) * 2654435761u;
+            Color base = white ? Rgb(0x7ad63a) : q.color;
+            // Each puff leans a little towards yellow, olive or violet so the cloud has depth.
+            float pick = Hash01(h);
+            Color tone = pick < 0.33f   ? Mix(base, Rgb(0xd8f060), 0.35f)
+                         : pick < 0.66f ? Shade(base, 0.6f)
+                                        : Mix(base, Rgb(0x8a5ab8), 0.3f);
+            float r = q.size * ppu * (1.1f + life * 1.3f);
+            float wob = std::sin(time * 1.7f + Hash01(h + 1) * 6.28f) * r * 0.1f;
+            // A shaded underside and a lit top give each puff some volume.
+            p.glow(c + Vec2{-wob, r * 0.25f}, r * 0.9f, Shade(tone, 0.45f).withAlpha(0.18f * alpha),
+                   Blend::Alpha);
+            p.glow(c + Vec2{wob, 0}, r, tone.withAlpha(0.18f * alpha), Blend::Alpha);
+            p.glow(c + Vec2{wob - r * 0.2f, -r * 0.25f}, r * 0.45f,
+                   Mix(tone, Color::White(), 0.45f).withAlpha(0.12f * alpha), Blend::Alpha);
         } else {
             float r = q.size * ppu * (1.2f + 0.4f * life);
             p.glow(c, r, q.color.withAlpha(0.8f * alpha), Blend::Alpha);
@@ -226,7 +254,8 @@ void DrawBackground(Painter& p, Renderer& r, float time) {
         for (float y = y0; y < c.y + s.y / 2; y += tile)
             for (float x = x0; x < c.x + s.x / 2; x += tile) {
                 Vec2 tl = p.toScreen(Vec2{x, y + tile}), br = p.toScreen(Vec2{x + tile, y});
-                p.image(rock, {tl.x, tl.y, br.x - tl.x, br.y - tl.y}, Color{1, 1, 1, 0.5f});
+                p.image(rock, {tl.x, tl.y, br.x - tl.x, br.y - tl.y}, Color{1, 1, 1, 0.42f},
+                        {0.5f / 256, 0.5f / 256, 255.0f / 256, 255.0f / 256});
             }
         p.popClip();
     }

@@ -318,7 +318,9 @@ void DrawBomb(const Pen& pen, const LookInstance& l) {
 
 void DrawExplosion(const Pen& pen, const LookInstance& l) {
     float dur = l.param > 0 ? l.param : 0.8f;
-    float t = Clamp01(l.activeTime / dur);
+    // variant 1 repeats (with a short pause), for showing it off.
+    float at = l.variant == 1 ? std::fmod(l.activeTime, dur * 1.4f) : l.activeTime;
+    float t = Clamp01(at / dur);
     float r = l.size.x / 2;
     float grow = 1 - (1 - t) * (1 - t) * (1 - t);
     float fade = 1 - t;
@@ -664,10 +666,11 @@ void DrawCaption(Painter& p, const LookInstance& l, const std::string& text) {
     if (text.empty() || !p.hasFont()) return;
     float h = std::fabs(l.size.y * l.scale.y);
     if (l.kind == LookKind::pin) h = std::fabs(std::min(l.size.x, l.size.y) * l.scale.y) * 2.5f;
-    if (l.kind == LookKind::hero || l.kind == LookKind::girl || l.kind == LookKind::enemy) h = 0;
+    if (l.kind == LookKind::hero || l.kind == LookKind::girl || l.kind == LookKind::enemy)
+        h = std::fabs(l.size.y * l.scale.y) + 0.02f;
     if (l.kind == LookKind::rope) h = 2 * std::fabs(l.size.y * l.scale.y);
     Vec2 at = p.toScreen(l.position + Vec2{0, -h / 2 - 0.12f});
-    float px = std::clamp(p.toPixels(0.3f), 10.0f, 22.0f);
+    float px = std::clamp(p.toPixels(0.28f), 10.0f, 22.0f);
     float w = p.measureText(text, px).x;
     p.roundedRect({at.x - w / 2 - 5, at.y - 1, w + 10, px * 1.25f}, 5, Color{0, 0, 0, 0.5f});
     p.text(text, {at.x, at.y}, px, Color{1, 0.93f, 0.82f, 1}, TextAlign::Center);

@@ -48,7 +48,8 @@ void Painter::beginFrame(Backend* backend, const Camera* camera) {
     indices_.clear();
     clips_.clear();
     inLayer_ = false;
-    texture_ = backend ? backend->shapeAtlas() : TextureHandle{};
+    antialias_ = true;
+    texture_ = TextureHandle{};
     blend_ = Blend::Alpha;
 }
 
@@ -96,7 +97,7 @@ void Painter::tri(int a, int b, int c) {
 }
 
 int Painter::segmentsFor(float r) const {
-    return std::clamp(static_cast<int>(std::sqrt(std::max(r, 0.0f)) * 4.0f), 8, 72);
+    return std::clamp(static_cast<int>(std::sqrt(std::max(r, 0.0f)) * 3.2f), 8, 64);
 }
 
 // ---- filled shapes ----
@@ -107,7 +108,7 @@ void Painter::triangle(Vec2 a, Vec2 b, Vec2 c, Color color) {
 
 void Painter::triangle(Vec2 a, Vec2 b, Vec2 c, Color ca, Color cb, Color cc) {
     if (!backend_) return;
-    use(backend_->shapeAtlas(), Blend::Alpha);
+    use(TextureHandle{}, Blend::Alpha);
     Vec2 uv = solidUv();
     int i = add(a, ca, uv);
     add(b, cb, uv);
@@ -121,7 +122,7 @@ void Painter::quad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Color color) {
 
 void Painter::quad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Color ca, Color cb, Color cc, Color cd) {
     if (!backend_) return;
-    use(backend_->shapeAtlas(), Blend::Alpha);
+    use(TextureHandle{}, Blend::Alpha);
     Vec2 uv = solidUv();
     int i = add(a, ca, uv);
     add(b, cb, uv);
@@ -156,7 +157,7 @@ void Painter::fan(Vec2 center, Color centerColor, Vec2 radii, float angle, Color
     float ca = std::cos(angle), sa = std::sin(angle);
     int c = add(center, centerColor, centerUv);
     int first = static_cast<int>(vertices_.size());
-    float feather = rimColor.a > 0 && rimUv == centerUv ? kFeather : 0;
+    float feather = antialias_ && rimColor.a > 0 && rimUv == centerUv ? kFeather : 0;
     for (int s = 0; s <= segments; ++s) {
         float t =
             fromRad + (toRad - fromRad) * static_cast<float>(s) / static_cast<float>(segments);
@@ -185,16 +186,16 @@ void Painter::circle(Vec2 center, float radius, Color color) {
     circleGradient(center, radius, color, color);
 }
 
-void Painter::circleGradient(Vec2 center, float radius, Color inner, Color outer) {
+void Painter::circleGradient(Vec2 center, float radius, Color inner, Color outer, Blend blend) {
     if (!backend_ || radius <= 0) return;
-    use(backend_->shapeAtlas(), Blend::Alpha);
+    use(TextureHandle{}, blend);
     Vec2 uv = solidUv();
     fan(center, inner, {radius, radius}, 0, outer, 0, 2 * kPi, segmentsFor(radius), uv, uv);
 }
 
 void Painter::ellipse(Vec2 center, Vec2 radii, float angleRad, Color color) {
     if (!backend_) return;
-    use(backend_->shapeAtlas(), Blend::Alpha);
+    use(TextureHandle{}, Blend::Alpha);
     Vec2 uv = solidUv();
     fan(center, color, radii, angleRad, color, 0, 2 * kPi, segmentsFor(std::max(radii.x, radii.y)),
         uv, uv);
@@ -202,7 +203,7 @@ void Painter::ellipse(Vec2 center, Vec2 radii, float angleRad, Color color) {
 
 void Painter::sector(Vec2 center, float radius, float fromRad, float toRad, Color color) {
     if (!backend_) return;
-    use(backend_->shapeAtlas(), Blend::Alpha);
+    use(TextureHandle{}, Blend::Alpha);
     Vec2 uv = solidUv();
     int segs =
         std::max(2, static_cast<int>(segmentsFor(radius) * std::fabs(toRad - fromRad) / (2 * kPi)));
@@ -212,7 +213,7 @@ void Painter::sector(Vec2 center, float radius, float fromRad, float toRad, Colo
 void Painter::arc(Vec2 center, float radius, float thickness, float fromRad, float toRad,
                   Color color) {
     if (!backend_ || radius <= 0 || thickness <= 0) return;
-    use(backend_->shapeAtlas(), Blend::Alpha);
+    use(TextureHandle{}, Blend::Alpha);
     Vec2 uv = solidUv();
     int segs = std::max(
         2, static_cast<int>(segmentsFor(radius) * std::fabs(toRad - fromRad) / (2 * kPi)) + 1);
@@ -248,7 +249,7 @@ void Painter::polygon(const Vec2* pts, int n, Color color) {
 
 void Painter::polygonGradient(const Vec2* pts, const Color* colors, int n) {
     if (!backend_ || n < 3) return;
-    use(backend_->shapeAtlas(), Blend::Alpha);
+    use(TextureHandle{}, Blend::Alpha);
     Vec2 uv = solidUv();
     float area = 0;
     for (int i = 0; i < n; ++i) {
@@ -279,6 +280,13 @@ void Painter::beginLayer() {
     if (!backend_ || inLayer_) return;
     flush();
     inLayer_ = backend_->beginLayer();
+}
+
+TextureHandle Painter::endLayerAsTexture() {
+    if (!backend_ || !inLayer_) return {};
+    flush();
+    inLayer_ = false;
+    return backend_->endLayerAsTexture();
 }
 
 void Painter::endLayer(float opacity) {
@@ -316,7 +324,7 @@ void Painter::roundedRect(const Rect& r, float radius, Color color) {
 
 void Painter::roundedRectGradient(const Rect& r, float radius, Color top, Color bottom) {
     if (!backend_ || r.w <= 0 || r.h <= 0) return;
-    use(backend_->shapeAtlas(), Blend::Alpha);
+    use(TextureHandle{}, Blend::Alpha);
     Vec2 uv = solidUv();
     int perCorner = std::clamp(static_cast<int>(radius / 3), 2, 10);
     RoundedOutline(r, radius, scratch_, perCorner);
@@ -362,7 +370,7 @@ void Painter::line(Vec2 a, Vec2 b, float width, Color color) {
     if (!backend_) return;
     Vec2 d = (b - a).normalized();
     if (d.length() < 0.5f) return;
-    use(backend_->shapeAtlas(), Blend::Alpha);
+    use(TextureHandle{}, Blend::Alpha);
     Vec2 uv = solidUv();
     Vec2 n{-d.y, d.x};
     float h = width / 2;
@@ -431,7 +439,6 @@ void Painter::geometry(TextureHandle texture, const Vertex* v, int nv, const int
                        Blend blend) {
     if (!backend_ || nv <= 0) return;
     bool solid = !texture;
-    if (solid) texture = backend_->shapeAtlas();
     use(texture, blend);
     int base = static_cast<int>(vertices_.size());
     Vec2 uv = solidUv();

@@ -1,8 +1,8 @@
 #pragma once
 // Batched 2D drawing in window pixels (origin top-left, y down). Shapes are built into one vertex
 // list and sent to the device in as few calls as possible: a call is made only when the texture
-// or blend mode changes, the clip changes, or the pass ends. Untextured shapes share the engine's
-// own shape atlas, so shapes, soft glows and outlines batch together.
+// or blend mode changes, the clip changes, or the pass ends. Plain shapes batch together; soft
+// glows share one small texture and batch together.
 //
 // World helpers map world units (x right, y up) through the app's camera.
 #include <cstdint>
@@ -50,7 +50,8 @@ public:
     void roundedRectOutline(const Rect& r, float radius, float thickness, Color color);
     void circle(Vec2 center, float radius, Color color);
     // Radial gradient from the centre colour to the rim colour.
-    void circleGradient(Vec2 center, float radius, Color inner, Color outer);
+    void circleGradient(Vec2 center, float radius, Color inner, Color outer,
+                        Blend blend = Blend::Alpha);
     void ellipse(Vec2 center, Vec2 radii, float angleRad, Color color);
     void ring(Vec2 center, float radius, float thickness, Color color);
     // Part of a ring, angles in radians (0 = +x, counter-clockwise on screen is negative y).
@@ -92,6 +93,9 @@ public:
     // one shape), then laid over the picture at `opacity`. Layers do not nest. ----
     void beginLayer();
     void endLayer(float opacity);
+    // Ends the layer without laying it over: the layer becomes a texture the caller owns (free it
+    // with Renderer::DestroyTexture). Used to keep pictures that rarely change.
+    TextureHandle endLayerAsTexture();
 
     // ---- clipping (window pixels); nested clips intersect ----
     void pushClip(const Rect& r);
@@ -105,6 +109,10 @@ public:
     void worldCircle(Vec2 center, float radius, Color color);
     void worldRect(Vec2 center, Vec2 size, float angleDeg, Color color);
     void worldLine(Vec2 a, Vec2 b, float width, Color color);
+
+    // Soft 1-pixel edges on filled shapes (on by default). Off for shapes drawn inside others.
+    void setAntialias(bool on) { antialias_ = on; }
+    bool antialias() const { return antialias_; }
 
     // Sends what is batched to the device.
     void flush();
@@ -136,6 +144,7 @@ private:
     std::vector<Rect> clips_;
     std::vector<Vec2> scratch_;
     bool inLayer_ = false;
+    bool antialias_ = true;
     int drawCalls_ = 0;
     int triangles_ = 0;
 };

@@ -109,6 +109,7 @@ struct Renderer::Impl : Painter::Backend {
     ~Impl() override { shutdown(); }
 
     void shutdown() {
+        scene.forgetTextures();
         if (layer) SDL_DestroyTexture(layer);
         layer = nullptr;
         for (auto& t : textures)
@@ -294,6 +295,10 @@ struct Renderer::Impl : Painter::Backend {
         if (!sdl) return;
         if (texture == glyphAtlas && glyphDirty) uploadGlyphs();
         SDL_Texture* tex = sdlTexture(texture, blend);
+        // Plain shapes take the renderer's own blend mode.
+        if (!tex)
+            SDL_SetRenderDrawBlendMode(
+                sdl, blend == Blend::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
         sdlVerts.resize(static_cast<size_t>(nv));
         for (int i = 0; i < nv; ++i) {
             SDL_Vertex& o = sdlVerts[static_cast<size_t>(i)];
@@ -356,6 +361,26 @@ struct Renderer::Impl : Painter::Backend {
         if (clipped) SDL_RenderSetClipRect(sdl, &clip);
         SDL_SetTextureAlphaMod(layer, ToByte(opacity));
         SDL_RenderCopy(sdl, layer, nullptr, nullptr);
+    }
+
+    TextureHandle endLayerAsTexture() override {
+        if (!sdl || !layer) return {};
+        SDL_Rect clip;
+        bool clipped = SDL_RenderIsClipEnabled(sdl);
+        if (clipped) SDL_RenderGetClipRect(sdl, &clip);
+        SDL_SetRenderTarget(sdl, nullptr);
+        if (clipped) SDL_RenderSetClipRect(sdl, &clip);
+        TextureEntry e;
+        e.alpha = layer;
+        e.live = true;
+        layer = nullptr;  // the next layer makes a new one
+        for (size_t i = 0; i < textures.size(); ++i)
+            if (!textures[i].live) {
+                textures[i] = e;
+                return {static_cast<int>(i) + 1};
+            }
+        textures.push_back(e);
+        return {static_cast<int>(textures.size())};
     }
 
     TextureHandle shapeAtlas() const override { return atlas; }

@@ -136,7 +136,28 @@ void FillInstance(const Look& look, LookInstance& d, float time, bool helpers) {
 
 void SceneDraw::Draw(Painter& p, App& app, bool helpers, Renderer& renderer) {
     float time = static_cast<float>(app.time());
-    DrawBackground(p, renderer, time);
+    const Camera& cam = app.camera();
+    const Rect& vp = cam.viewport();
+    bool same = background_ && vp.x == backgroundViewport_.x && vp.y == backgroundViewport_.y &&
+                vp.w == backgroundViewport_.w && vp.h == backgroundViewport_.h &&
+                cam.worldCenter() == backgroundCenter_ && cam.worldSize() == backgroundSize_ &&
+                renderer.textureSize(background_) == Vec2(static_cast<float>(cam.windowWidth()),
+                                                          static_cast<float>(cam.windowHeight()));
+    if (!same) {
+        if (background_) renderer.DestroyTexture(background_);
+        background_ = {};
+        p.beginLayer();
+        DrawBackground(p, renderer, 0);
+        background_ = p.endLayerAsTexture();
+        backgroundViewport_ = vp;
+        backgroundCenter_ = cam.worldCenter();
+        backgroundSize_ = cam.worldSize();
+    }
+    if (background_)
+        p.image(background_, {0, 0, static_cast<float>(cam.windowWidth()),
+                              static_cast<float>(cam.windowHeight())});
+    else
+        DrawBackground(p, renderer, time);
 
     items_.clear();
     instances_.clear();
@@ -145,6 +166,7 @@ void SceneDraw::Draw(Painter& p, App& app, bool helpers, Renderer& renderer) {
     gas_.clear();
 
     auto& reg = app.Get<RenderRegistry>();
+    helpers = helpers || reg.helperRequests > 0;
     auto& looks = reg.looks();
     // Drop entries whose component is gone.
     looks.erase(std::remove_if(looks.begin(), looks.end(), [](const Ref<Look>& r) { return !r; }),

@@ -23,6 +23,8 @@ public:
     std::vector<Ref<Look>>& looks() { return looks_; }
     std::vector<Ref<LineRenderer>>& lines() { return lines_; }
     uint32_t nextSeed() { return ++seed_; }
+    // Active ViewSettings asking for helpers.
+    int helperRequests = 0;
 
 private:
     std::vector<Ref<Look>> looks_;
@@ -33,6 +35,8 @@ private:
 class SceneDraw {
 public:
     void Draw(Painter& p, App& app, bool helpers, Renderer& renderer);
+    // The device textures are gone (the output was reopened).
+    void forgetTextures() { background_ = {}; }
 
 private:
     struct Item {
@@ -48,6 +52,10 @@ private:
     std::vector<LineRenderer*> lines_;
     std::vector<ParticleSystem*> systems_;
     std::vector<bool> gas_;
+    // The cave behind the level, kept as a picture until the camera changes.
+    TextureHandle background_;
+    Rect backgroundViewport_;
+    Vec2 backgroundCenter_, backgroundSize_;
 };
 
 // Fills a look's drawing data from its component.

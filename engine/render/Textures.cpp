@@ -64,7 +64,7 @@ bool MakeProceduralTexture(const std::string& name, int& w, int& h, std::vector<
                 float cell = Fbm(u * 0.5f, v * 0.5f, 4, 31, 2);
                 float k = 0.55f + 0.6f * n + 0.25f * (cell - 0.5f);
                 Color c = Mix(Rgb(0x3a2418), Rgb(0x7a5238), Clamp01(k - 0.35f));
-                c = Mix(c, Rgb(0x140b07), crack * 0.75f);
+                c = Mix(c, Rgb(0x1c100a), crack * 0.45f);
                 Put(px, w, x, y, c);
             }
         return true;

@@ -1,0 +1,64 @@
+// Drawing cost of a level full of drops, headless with the software renderer.
+#include <benchmark/benchmark.h>
+
+#include "engine/core/App.h"
+#include "engine/core/Log.h"
+#include "engine/render/Look.h"
+#include "engine/render/Renderer.h"
+
+namespace {
+
+eng::AppOptions Options() {
+    eng::AppOptions o;
+    o.contentRoot = std::string(LATCHWORKS_SOURCE_DIR) + "/content";
+    o.echoLog = false;
+    return o;
+}
+
+void AddDrops(eng::LookKind kind, int count) {
+    for (int i = 0; i < count; ++i) {
+        eng::Object* o = eng::CreateObject("Drop");
+        o->transform().setPosition({-4 + (i % 30) * 0.27f, -7 + (i / 30) * 0.25f, 0});
+        auto* l = o->AddComponent<eng::Look>();
+        l->kind = kind;
+        l->size = {0.3f, 0.3f};
+    }
+}
+
+// One frame's drawing of `range(0)` drops of one kind (0 lava, 1 water).
+void BM_DrawDrops(benchmark::State& state) {
+    eng::Log::SetEcho(false);
+    eng::App app(Options());
+    AddDrops(state.range(1) == 0 ? eng::LookKind::lavaDrop : eng::LookKind::waterDrop,
+             static_cast<int>(state.range(0)));
+    auto& r = app.Get<eng::Renderer>();
+    app.RunFrame(1.0f / 60);
+    for (auto _ : state)
+        r.Render();
+    state.counters["drawCalls"] = r.lastDrawCalls();
+    state.counters["triangles"] = r.lastTriangles();
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_DrawDrops)
+    ->Args({500, 0})
+    ->Args({500, 1})
+    ->Args({50, 0})
+    ->Unit(benchmark::kMillisecond);
+
+// The scene walk and geometry building alone: drawing into a picture too small to fill.
+void BM_BuildDrops(benchmark::State& state) {
+    eng::Log::SetEcho(false);
+    eng::App app(Options());
+    AddDrops(eng::LookKind::lavaDrop, 500);
+    auto& r = app.Get<eng::Renderer>();
+    r.Open({.width = 9, .height = 16});
+    app.RunFrame(1.0f / 60);
+    for (auto _ : state)
+        r.Render();
+    state.counters["drawCalls"] = r.lastDrawCalls();
+}
+BENCHMARK(BM_BuildDrops)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
