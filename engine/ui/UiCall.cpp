@@ -117,7 +117,7 @@ std::string UiCall::describe() const {
     else if (Component* c = target.get())
         where = c->object().path() + "/" + c->typeName();
     else
-        where = "(gone)";
+        where = this->where.empty() ? "(gone)" : this->where;
     std::string a;
     switch (arg.kind) {
         case MethodArg::Kind::None:
@@ -186,6 +186,7 @@ void FieldTraits<UiCall>::load(UiCall& out, const DataValue& v, RefResolver& r) 
         if (out.method != "SetActive")
             throw FieldError("an object call knows only SetActive, got \"" + out.method +
                              "\" (name a component: \"#id/Type\")");
+        out.where = out.targetObject->path() + "/Object";
         LoadArg(out, MethodArg::Kind::Bool, argValue.get(), r);
         return;
     }
@@ -196,6 +197,7 @@ void FieldTraits<UiCall>::load(UiCall& out, const DataValue& v, RefResolver& r) 
         throw FieldError("method \"" + out.method + "\" is not callable on " + c->typeName() +
                          " (callable: " + KnownMethods(c->type()) + ")");
     out.target = c;
+    out.where = c->object().path() + "/" + c->typeName();
     LoadArg(out, m->argKind, argValue.get(), r);
 }
 

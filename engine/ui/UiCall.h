@@ -26,6 +26,7 @@ struct UiCall {
     MethodArg arg;
     Ref<Object> objectArg;  // an object argument, when the arg was "#id"
     bool hasObjectArg = false;
+    std::string where;  // "path/Type" of the target as read, for messages once it is gone
 
     // Runs the call; false (and a log line) when its target is gone.
     bool Invoke() const;

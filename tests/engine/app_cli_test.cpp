@@ -1,0 +1,188 @@
+// The latchworks program run from the command line: scripted taps reach the interface, the
+// report tells what happened, and bad input exits with status 2 and a one-line message.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+class LatchworksCli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        binary_ = std::string(LATCHWORKS_BINARY_DIR) + "/latchworks";
+        ASSERT_TRUE(fs::exists(binary_)) << "build the latchworks target first: " << binary_;
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::temp_directory_path() /
+               ("latchworks-cli-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // Runs the program with `args` (shell words); the data folder is a fresh one per test.
+    Result run(const std::string& args, bool withDataDir = true) {
+        std::string errFile = (dir_ / "stderr.txt").string();
+        // The data folder goes first (after "run"), so that a last option missing its value stays
+        // last.
+        std::string rest = args, mode;
+        if (rest.rfind("run ", 0) == 0) {
+            mode = "run ";
+            rest = rest.substr(4);
+        }
+        std::string cmd = envPrefix_ + "'" + binary_ + "' " + mode;
+        if (withDataDir) cmd += "--data-dir '" + (dir_ / "data").string() + "' ";
+        cmd += rest + " 2>'" + errFile + "'";
+        Result r;
+        FILE* p = popen(cmd.c_str(), "r");
+        if (!p) return r;
+        std::array<char, 4096> buf{};
+        size_t n;
+        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
+            r.out.append(buf.data(), n);
+        int st = pclose(p);
+        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        std::ifstream e(errFile);
+        std::stringstream ss;
+        ss << e.rdbuf();
+        r.err = ss.str();
+        return r;
+    }
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+    std::string binary_;
+    std::string envPrefix_;
+    fs::path dir_;
+};
+
+bool HasLine(const json& report, const std::string& line) {
+    for (auto& l : report.at("log"))
+        if (l.get<std::string>() == line) return true;
+    return false;
+}
+
+TEST_F(LatchworksCli, ScriptedTapsOnTheExampleSceneAreReported) {
+    Result r = run(
+        "run --scene Example --seconds 5 --until won --level 4 --set Musicstatus=On --set KEYS=2 "
+        "--do '0.5 tap Canvas/Menu/TapButton; 1 click Canvas/Menu/TapButton; 1.5 tap "
+        "Canvas/Menu/WinButton' "
+        "--watch Canvas/WonPage --watch Canvas/Menu --report -");
+    ASSERT_EQ(r.status, 0) << r.err;
+    json report = json::parse(r.out);
+    EXPECT_EQ(report["scene"], "Example");
+    EXPECT_EQ(report["outcome"], "won");
+    EXPECT_NEAR(report["outcomeTime"].get<double>(), 1.5, 1e-3);
+    EXPECT_NEAR(report["time"].get<double>(), 1.5, 1e-3) << "stops once the page has opened";
+
+    int taps = 0;
+    for (auto& l : report["log"])
+        taps += l == "Example: tap button pressed" ? 1 : 0;
+    EXPECT_EQ(taps, 2) << "a tap and a click each run the button's call once";
+    EXPECT_TRUE(HasLine(report, "Example: level won"));
+
+    EXPECT_EQ(report["store"]["LEVELSUNLOCK"], 4);
+    EXPECT_EQ(report["store"]["KEYS"], 2) << "an integer value is stored as one";
+    EXPECT_EQ(report["store"]["Musicstatus"], "On");
+
+    EXPECT_EQ(report["watch"]["Canvas/WonPage"]["active"], true);
+    auto pos = report["watch"]["Canvas/Menu"]["position"];
+    EXPECT_NEAR(pos[0].get<double>(), 540, 0.01) << "interface positions are canvas units";
+    ASSERT_EQ(report["actions"].size(), 3u);
+    EXPECT_EQ(report["actions"][2]["do"], "1.5 tap Canvas/Menu/WinButton");
+}
+
+TEST_F(LatchworksCli, ARunWithoutAnOutcomeRunsItsSecondsAndSavesScreenshots) {
+    std::ofstream(path("taps.txt")) << "# one tap\n\n0.25 tap Canvas/Menu/TapButton\n";
+    Result r = run("run --scene Example --seconds 1 --script '" + path("taps.txt") +
+                   "' --screenshot '" + path("early.png") + "@0.5' --screenshot '" +
+                   path("end.png") + "' --report '" + path("report.json") + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    json report = json::parse(std::ifstream(path("report.json")));
+    EXPECT_EQ(report["outcome"], "none");
+    EXPECT_NEAR(report["time"].get<double>(), 1.0, 1e-3);
+    EXPECT_EQ(report["frames"], 60);
+    EXPECT_TRUE(HasLine(report, "Example: tap button pressed"));
+    EXPECT_GT(fs::file_size(path("early.png")), 1000u);
+    EXPECT_GT(fs::file_size(path("end.png")), 1000u);
+    EXPECT_NE(r.out.find("outcome: none"), std::string::npos) << "a summary is printed";
+}
+
+TEST_F(LatchworksCli, ProgressIsKeptInTheDataFolderBetweenRuns) {
+    ASSERT_EQ(run("run --scene Example --seconds 0 --set STORECOINS=700").status, 0);
+    Result r = run("run --scene Example --seconds 0 --report -");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(json::parse(r.out)["store"]["STORECOINS"], 700);
+    Result fresh = run("run --scene Example --seconds 0 --no-save --report -", false);
+    ASSERT_EQ(fresh.status, 0) << fresh.err;
+    EXPECT_FALSE(json::parse(fresh.out)["store"].contains("STORECOINS"));
+}
+
+TEST_F(LatchworksCli, BadInputExitsWithStatusTwoAndOneLine) {
+    fs::create_directories(dir_ / "content" / "scenes");
+    std::ofstream(dir_ / "content" / "scenes" / "Broken.json")
+        << R"({"objects":[{"name":"A","components":[{"type":"NoSuchThing"}]}]})";
+    struct Case {
+        std::string args;
+        std::string inMessage;
+    };
+    const Case cases[] = {
+        {"run --frobnicate", "unknown option \"--frobnicate\""},
+        {"run --seconds", "--seconds needs a value"},
+        {"run --seconds soon", "--seconds needs a number"},
+        {"run --until later", "--until takes won, lost or outcome"},
+        {"run --level 0", "--level needs a level number"},
+        {"run --set NOEQUALS", "--set needs KEY=VALUE"},
+        {"run --do 'soon tap Canvas'", "expected a time in seconds"},
+        {"run --do '1 jump Canvas'", "unknown verb \"jump\""},
+        {"run --do '1 tap'", "tap needs an object path"},
+        {"run --script '" + path("missing.txt") + "'", "cannot read"},
+        {"run --scene Example --do '0.1 tap Canvas/Nowhere'", "no object \"Canvas/Nowhere\""},
+        {"run --scene Example --do '0.1 click Canvas/Menu'", "has no Button"},
+        {"run --scene Example --watch Canvas/Nowhere", "--watch: no object \"Canvas/Nowhere\""},
+        {"run --scene NoSuchScene", "no scene \"NoSuchScene\""},
+        {"run --content '" + path("content") + "' --scene Broken", "NoSuchThing"},
+        {"run --content '" + path("no-such-folder") + "'", "is not a folder"},
+    };
+    for (const Case& c : cases) {
+        Result r = run(c.args);
+        EXPECT_EQ(r.status, 2) << c.args << "\n" << r.err;
+        EXPECT_NE(r.err.find("latchworks: "), std::string::npos) << c.args << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.inMessage), std::string::npos) << c.args << "\n" << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.args << "\n" << r.err;
+    }
+}
+
+TEST_F(LatchworksCli, HelpListsTheOptionsAndWithoutADisplayThePlayerRunsHeadless) {
+    Result help = run("--help", false);
+    EXPECT_EQ(help.status, 0);
+    for (const char* opt :
+         {"--data-dir", "--scene", "--level", "--set", "--seed", "--do", "--script", "--seconds",
+          "--until", "--screenshot", "--report", "--watch", "tap PATH"})
+        EXPECT_NE(help.out.find(opt), std::string::npos) << opt;
+
+    envPrefix_ = "env -u DISPLAY -u WAYLAND_DISPLAY ";
+    Result r = run("--scene Example --seconds 0.5 --do '0.1 tap Canvas/Menu/TapButton' --report -");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+    EXPECT_TRUE(HasLine(json::parse(r.out), "Example: tap button pressed"));
+}
+
+}  // namespace
