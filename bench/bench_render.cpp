@@ -51,7 +51,10 @@ void BM_BuildDrops(benchmark::State& state) {
     eng::App app(Options());
     AddDrops(eng::LookKind::lavaDrop, 500);
     auto& r = app.Get<eng::Renderer>();
-    r.Open({.width = 9, .height = 16});
+    eng::RenderSettings tiny;
+    tiny.width = 9;
+    tiny.height = 16;
+    r.Open(tiny);
     app.RunFrame(1.0f / 60);
     for (auto _ : state)
         r.Render();

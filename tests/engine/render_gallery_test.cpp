@@ -25,7 +25,10 @@ TEST_F(RenderGallery, ShowsEveryKindAndRenders) {
     }
 
     auto& r = app->Get<eng::Renderer>();
-    ASSERT_TRUE(r.Open({.width = 1080, .height = 1920}));
+    eng::RenderSettings big;
+    big.width = 1080;
+    big.height = 1920;
+    ASSERT_TRUE(r.Open(big));
     advance(2.4f);  // let the gas cloud build up
     std::string path = std::string(LATCHWORKS_BINARY_DIR) + "/render-out/gallery.png";
     ASSERT_TRUE(r.SaveScreenshot(path));
