@@ -108,37 +108,57 @@ struct Renderer::Impl : Painter::Backend {
     explicit Impl(App& a) : app(a) {}
     ~Impl() override { shutdown(); }
 
-    void shutdown() {
+    // Lets go of the device: window, renderer and device textures. Textures made from pixels
+    // keep their pixels and handles, and are made again when the output reopens.
+    void releaseDevice() {
         scene.forgetTextures();
         if (layer) SDL_DestroyTexture(layer);
         layer = nullptr;
-        for (auto& t : textures)
-            releaseTexture(t);
-        textures.clear();
-        byKey.clear();
+        layerW = layerH = 0;
         glyphs.clear();
         if (glyphSurface) SDL_FreeSurface(glyphSurface);
         glyphSurface = nullptr;
+        shelfX = shelfY = shelfH = 0;
+        glyphDirty = false;
         glyphAtlas = {};
-        atlas = {};
-        for (auto*& f : fonts)
-            if (f) {
-                TTF_CloseFont(f);
-                f = nullptr;
+        for (auto& t : textures) {
+            if (t.alpha) SDL_DestroyTexture(t.alpha);
+            if (t.add) SDL_DestroyTexture(t.add);
+            t.alpha = t.add = nullptr;
+            if (!t.pixels && t.live) {
+                if (!t.key.empty()) byKey.erase(t.key);
+                t = {};
             }
+        }
         if (sdl) SDL_DestroyRenderer(sdl);
         sdl = nullptr;
         if (window) SDL_DestroyWindow(window);
         window = nullptr;
         if (target) SDL_FreeSurface(target);
         target = nullptr;
+        open = false;
+    }
+
+    void shutdown() {
+        releaseDevice();
+        for (auto& t : textures)
+            releaseTexture(t);
+        textures.clear();
+        byKey.clear();
+        atlas = {};
+        for (auto*& f : fonts)
+            if (f) {
+                TTF_CloseFont(f);
+                f = nullptr;
+            }
         if (ttfInit) TTF_Quit();
         ttfInit = false;
         if (imgInit) IMG_Quit();
         imgInit = false;
         if (videoInit) SDL_QuitSubSystem(SDL_INIT_VIDEO);
         videoInit = false;
-        open = false;
+        if (dummyHint) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        dummyHint = false;
     }
 
     static void releaseTexture(TextureEntry& t) {
@@ -148,16 +168,45 @@ struct Renderer::Impl : Painter::Backend {
         t = {};
     }
 
-    bool openOutput(const RenderSettings& s) {
-        shutdown();
-        settings = s;
-        headless = !s.window;
-        if (headless && !SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    bool dummyHint = false;
+
+    bool initVideo(bool wantHeadless) {
+        if (videoInit) {
+            const char* driver = SDL_GetCurrentVideoDriver();
+            bool isDummy = driver && std::string(driver) == "dummy";
+            if (isDummy == wantHeadless || wantHeadless) return true;
+            // A window needs a real driver: start the video system again without the dummy.
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            videoInit = false;
+        }
+        if (wantHeadless && !SDL_WasInit(SDL_INIT_VIDEO)) {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+            dummyHint = true;
+        } else if (!wantHeadless && dummyHint) {
+            SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+            dummyHint = false;
+        }
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             Log::Error(std::string("Renderer: no video: ") + SDL_GetError());
             return false;
         }
         videoInit = true;
+        return true;
+    }
+
+    void restoreTextures() {
+        for (auto& t : textures)
+            if (t.live && t.pixels) {
+                t.alpha = SDL_CreateTextureFromSurface(sdl, t.pixels);
+                if (t.alpha) SDL_SetTextureBlendMode(t.alpha, SDL_BLENDMODE_BLEND);
+            }
+    }
+
+    bool openOutput(const RenderSettings& s) {
+        releaseDevice();
+        settings = s;
+        headless = !s.window;
+        if (!initVideo(headless)) return false;
         int w = std::max(1, s.width), h = std::max(1, s.height);
         if (headless) {
             target = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
@@ -168,7 +217,7 @@ struct Renderer::Impl : Painter::Backend {
                                  h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
             if (!window) {
                 Log::Error(std::string("Renderer: no window: ") + SDL_GetError());
-                shutdown();
+                releaseDevice();
                 return false;
             }
             if (s.accelerated) {
@@ -179,7 +228,7 @@ struct Renderer::Impl : Painter::Backend {
         }
         if (!sdl) {
             Log::Error(std::string("Renderer: no device renderer: ") + SDL_GetError());
-            shutdown();
+            releaseDevice();
             return false;
         }
         SDL_RendererInfo info{};
@@ -187,10 +236,11 @@ struct Renderer::Impl : Painter::Backend {
         backend = info.name ? info.name : "";
         vsyncActive = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
         SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
-        if (TTF_Init() == 0) ttfInit = true;
-        if (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) imgInit = true;
+        if (!ttfInit && TTF_Init() == 0) ttfInit = true;
+        if (!imgInit && (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG)) imgInit = true;
         open = true;
-        makeShapeAtlas();
+        restoreTextures();
+        if (!entry(atlas)) makeShapeAtlas();
         syncCamera();
         lastPresent = SDL_GetPerformanceCounter();
         return true;

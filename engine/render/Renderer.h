@@ -37,7 +37,9 @@ public:
 
     // Opens (or reopens) the output. Returns false, with a log line, when no output could be
     // made; a renderer that is not open draws nothing. The first draw opens headless defaults.
+    // Textures made from pixels or files keep their handles across a reopen.
     bool Open(const RenderSettings& settings = {});
+    // Closes the window or picture; textures keep their handles for the next Open.
     void Close();
     bool isOpen() const;
     bool isHeadless() const;

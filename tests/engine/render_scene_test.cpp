@@ -2,6 +2,7 @@
 // hidden looks stay hidden, colours set by game code show, passes stack, screenshots are written.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -228,6 +229,49 @@ TEST_F(RenderScene, PassesDrawInOrderOverTheWorld) {
     r.removePass(interface);
     frame();
     EXPECT_EQ(r.ReadPixel(120, 120), (Color{0, 0, 1, 1}));
+}
+
+TEST_F(RenderScene, TexturesKeepTheirHandlesWhenTheOutputReopens) {
+    auto& r = renderer();
+    const uint8_t red[16] = {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255};
+    eng::TextureHandle t = r.CreateTexture(2, 2, red);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(r.textureSize(t), (Vec2{2, 2}));
+    r.addPass(100, [t](eng::Painter& p) { p.image(t, {10, 10, 40, 40}); });
+    frame();
+    EXPECT_EQ(r.ReadPixel(30, 30), (Color{1, 0, 0, 1}));
+    r.Resize(300, 600);
+    frame();
+    EXPECT_EQ(r.width(), 300);
+    EXPECT_EQ(r.ReadPixel(30, 30), (Color{1, 0, 0, 1}));
+    r.DestroyTexture(t);
+    EXPECT_EQ(r.textureSize(t), (Vec2{0, 0}));
+    frame();
+    EXPECT_NE(r.ReadPixel(30, 30), (Color{1, 0, 0, 1}));
+}
+
+TEST_F(RenderScene, WindowOpensWhereADisplayIsThere) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run to try a window)";
+    eng::RenderSettings w;
+    w.window = true;
+    w.width = 360;
+    w.height = 500;
+    auto& r = renderer();
+    ASSERT_TRUE(r.Open(w));
+    EXPECT_FALSE(r.isHeadless());
+    EXPECT_FALSE(r.backendName().empty());
+    EXPECT_EQ(app->camera().windowWidth(), 360);
+    auto* gem = addLook("gem", LookKind::gem, {0, 0, 0}, {1, 1});
+    gem->variant = 1;
+    EXPECT_TRUE(r.PumpEvents());
+    frame();  // draws and presents
+    r.Render();
+    EXPECT_TRUE(Blueish(r.ReadPixel(180, 250)));
+    // Back to headless in the same run.
+    ASSERT_TRUE(r.Open());
+    EXPECT_TRUE(r.isHeadless());
+    frame();
+    EXPECT_TRUE(Blueish(r.ReadPixel(270, 480)));
 }
 
 TEST_F(RenderScene, TextDrawsWhenAFontIsThere) {
