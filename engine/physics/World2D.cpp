@@ -183,6 +183,7 @@ struct Body2D {
     float pendingDw = 0;
     Vec2 prePos;
     bool followVelocity = false;  // velocity set this step to reach the transform's pose
+    float writtenAngle = 1e30f;   // last z rotation written to the transform, radians
     bool massDirty = true;
 };
 
@@ -442,11 +443,15 @@ struct World2DImpl : b2DestructionListener {
         }
         Transform& tf = rb.object().transform();
         b2Vec2 p = body->GetPosition();
-        if (body->IsFixedRotation())
+        float angle = body->GetAngle();
+        if (body->IsFixedRotation() || angle == b.writtenAngle) {
             tf.setPosition({p.x, p.y, b.z});
-        else
-            tf.setPositionAndRotation({p.x, p.y, b.z},
-                                      Quat::Euler(0, 0, body->GetAngle() * kRad2Deg));
+        } else {
+            // A turn about z only: one sine and cosine of the half angle.
+            b.writtenAngle = angle;
+            float h = 0.5f * angle;
+            tf.setPositionAndRotation({p.x, p.y, b.z}, Quat{0, 0, std::sin(h), std::cos(h)});
+        }
         b.version = tf.poseVersion();
     }
 

@@ -294,3 +294,26 @@ TEST_F(PhysicsBodies, FieldsReadFromData) {
 }
 
 }  // namespace
+
+namespace {
+
+// A spinning 2D body turns its transform about z; frozen rotation keeps it.
+TEST_F(PhysicsBodies, RotationWritesBackAboutZ) {
+    Object* spinner = Box2D("Spinner", Kind::Dynamic, {0, 0}, {1, 1});
+    Object* fixed = Box2D("Fixed", Kind::Dynamic, {5, 0}, {1, 1});
+    fixed->GetComponent<eng::Rigidbody2D>()->setConstraints(
+        eng::RigidbodyConstraints2D::FreezeRotation);
+    Steps(*app, 1);
+    spinner->GetComponent<eng::Rigidbody2D>()->setAngularVelocity(90);
+    fixed->GetComponent<eng::Rigidbody2D>()->setAngularVelocity(90);
+    Steps(*app, 25);  // half a second: about 45 degrees, less the angular drag
+    float z = spinner->transform().eulerAngles().z;
+    EXPECT_NEAR(z, spinner->GetComponent<eng::Rigidbody2D>()->rotation(), 1e-2f);
+    EXPECT_GT(z, 40);
+    EXPECT_LT(z, 46);
+    EXPECT_NEAR(spinner->transform().eulerAngles().x, 0, 1e-3f);
+    Vec3 f = fixed->transform().eulerAngles();
+    EXPECT_TRUE(f.z < 1e-3f || f.z > 360 - 1e-3f) << f.z;
+}
+
+}  // namespace
