@@ -702,8 +702,9 @@ void DrawCharacter(Painter& painter, const LookInstance& l) {
     head.circle({0, 0}, hr + ow, kInk);
     head.circleGradient({-hr * 0.15f, hr * 0.2f}, hr, Shade(f.skin, 1.08f), Shade(f.skin, 0.9f));
     // Ear.
-    head.circle({-hr * 0.42f, -hr * 0.08f}, hr * 0.17f + ow, kInk);
-    head.circle({-hr * 0.42f, -hr * 0.08f}, hr * 0.17f, Shade(f.skin, 0.92f));
+    head.ellipse({-hr * 0.62f, -hr * 0.12f}, {hr * 0.14f + ow, hr * 0.19f + ow}, 0, kInk);
+    head.ellipse({-hr * 0.62f, -hr * 0.12f}, {hr * 0.14f, hr * 0.19f}, 0, Shade(f.skin, 0.95f));
+    head.arc({-hr * 0.6f, -hr * 0.12f}, hr * 0.08f, hr * 0.04f, 1.2f, 4.4f, Shade(f.skin, 0.7f));
     if (o.extras & kBeard) {
         Color beard = f.hair;
         head.sector({hr * 0.1f, -hr * 0.15f}, hr * 0.95f + ow, kPi * 1.05f, kPi * 2.0f, kInk);

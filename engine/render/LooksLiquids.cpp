@@ -1,6 +1,8 @@
 // Lava and water drops, gas and other particles, line strips and the cave background.
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
+#include <vector>
 
 #include "engine/physics/ParticleSystem.h"
 #include "engine/render/LineRenderer.h"
@@ -83,44 +85,69 @@ void DrawLava(Painter& p, const LookInstance* drops, int n) {
     p.setAntialias(true);
 }
 
+// Marks the drops with no drop right above them: the top of a body of liquid.
+void FindSurface(const LookInstance* drops, int n, std::vector<char>& surface) {
+    thread_local std::unordered_set<uint64_t> cells;
+    cells.clear();
+    surface.assign(static_cast<size_t>(n), 0);
+    auto key = [](int x, int y) {
+        return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(y);
+    };
+    std::vector<std::pair<int, int>> at(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        float cell = std::max(0.01f, drops[i].size.x * std::fabs(drops[i].scale.x) * 0.9f);
+        int cx = static_cast<int>(std::floor(drops[i].position.x / cell));
+        int cy = static_cast<int>(std::floor(drops[i].position.y / cell));
+        at[static_cast<size_t>(i)] = {cx, cy};
+        cells.insert(key(cx, cy));
+    }
+    for (int i = 0; i < n; ++i) {
+        auto [cx, cy] = at[static_cast<size_t>(i)];
+        bool covered = cells.count(key(cx, cy + 1)) || cells.count(key(cx - 1, cy + 1)) ||
+                       cells.count(key(cx + 1, cy + 1));
+        surface[static_cast<size_t>(i)] = covered ? 0 : 1;
+    }
+}
+
 void DrawWater(Painter& p, const LookInstance* drops, int n) {
+    thread_local std::vector<char> surface;
+    FindSurface(drops, n, surface);
     // Composed alone so overlapping drops form one smooth body, then laid over translucent.
     p.beginLayer();
     p.setAntialias(true);
     for (int i = 0; i < n; ++i) {
         const LookInstance& d = drops[i];
         p.circle(p.toScreen(d.position), DropRadius(p, d) * 1.45f,
-                 d.color.a > 0 ? Shade(d.color, 0.45f).withAlpha(1) : Rgb(0x1a5aa8));
+                 d.color.a > 0 ? Shade(d.color, 0.45f).withAlpha(1) : Rgb(0x1c5fae));
     }
     p.setAntialias(false);  // inside the rim
     for (int i = 0; i < n; ++i) {
         const LookInstance& d = drops[i];
         p.circle(p.toScreen(d.position), DropRadius(p, d) * 1.32f,
-                 d.color.a > 0 ? d.color.withAlpha(1) : Rgb(0x38a4f2));
+                 d.color.a > 0 ? d.color.withAlpha(1) : Rgb(0x3aa6f2));
     }
+    // The top of the body is lighter: the light comes through the surface.
     for (int i = 0; i < n; ++i) {
+        if (!surface[static_cast<size_t>(i)]) continue;
         const LookInstance& d = drops[i];
         float r = DropRadius(p, d);
-        Color light = d.color.a > 0 ? Shade(d.color, 1.35f) : Rgb(0x86c8fb);
-        p.circleGradient(p.toScreen(d.position) + Vec2{0, -r * 0.2f}, r * 1.2f,
-                         light.withAlpha(0.8f), light.withAlpha(0));
+        Color light = d.color.a > 0 ? Shade(d.color, 1.35f) : Rgb(0x8fd0ff);
+        p.circle(p.toScreen(d.position) + Vec2{0, -r * 0.45f}, r * 0.85f, light.withAlpha(1));
     }
     p.setAntialias(true);
-    p.endLayer(0.58f);
-    // The light surface: short highlight lines and glints.
+    p.endLayer(0.6f);
+    // A highlight line along the surface and a few glints inside.
     for (int i = 0; i < n; ++i) {
         const LookInstance& d = drops[i];
         float r = DropRadius(p, d);
         Vec2 c = p.toScreen(d.position);
-        if (Hash01(d.seed + 7) < 0.3f) {
-            float s = std::sin(d.time * 2 + Hash01(d.seed) * 6.28f) * 0.2f;
-            p.arc(c, r * 0.85f, std::max(1.2f, r * 0.14f), -2.5f + s, -1.7f + s,
-                  Color{1, 1, 1, 0.6f});
-        }
-        if (Hash01(d.seed + 9) < 0.15f) {
+        if (surface[static_cast<size_t>(i)]) {
+            float s = std::sin(d.time * 2 + Hash01(d.seed) * 6.28f) * 0.15f;
+            p.arc(c, r * 1.05f, std::max(1.5f, r * 0.16f), -2.3f + s, -0.9f + s,
+                  Color{1, 1, 1, 0.75f});
+        } else if (Hash01(d.seed + 9) < 0.08f) {
             float tw = 0.5f + 0.5f * std::sin(d.time * 3 + Hash01(d.seed + 10) * 6.28f);
-            p.circle(c + Vec2{-r * 0.35f, -r * 0.4f}, std::max(1.0f, r * 0.13f),
-                     Color{1, 1, 1, 0.5f + 0.4f * tw});
+            p.circle(c, std::max(1.0f, r * 0.14f), Color{1, 1, 1, 0.25f + 0.35f * tw});
         }
     }
 }

@@ -665,7 +665,11 @@ void DrawLabel(Painter& p, const LookInstance& l) {
 void DrawCaption(Painter& p, const LookInstance& l, const std::string& text) {
     if (text.empty() || !p.hasFont()) return;
     float h = std::fabs(l.size.y * l.scale.y);
-    if (l.kind == LookKind::pin) h = std::fabs(std::min(l.size.x, l.size.y) * l.scale.y) * 2.5f;
+    if (l.kind == LookKind::pin) {
+        bool upright = l.direction == LookDirection::up || l.direction == LookDirection::down;
+        h = upright ? std::fabs(std::max(l.size.x, l.size.y) * l.scale.y)
+                    : std::fabs(std::min(l.size.x, l.size.y) * l.scale.y) * 2.5f;
+    }
     if (l.kind == LookKind::hero || l.kind == LookKind::girl || l.kind == LookKind::enemy)
         h = std::fabs(l.size.y * l.scale.y) + 0.02f;
     if (l.kind == LookKind::rope) h = 2 * std::fabs(l.size.y * l.scale.y);

@@ -58,7 +58,7 @@ bool MakeProceduralTexture(const std::string& name, int& w, int& h, std::vector<
                 float u = x / 32.0f, v = y / 32.0f;
                 float n = Fbm(u, v, 8, 7, 4);
                 // Cracks where a second noise crosses its middle value.
-                float ridge = std::fabs(Fbm(u * 0.7f, v * 0.7f, 6, 99, 3) - 0.5f);
+                float ridge = std::fabs(Fbm(u * 0.75f, v * 0.75f, 6, 99, 3) - 0.5f);
                 float crack = Clamp01(1 - ridge * 28);
                 // Rounded boulders: cells of a coarse noise.
                 float cell = Fbm(u * 0.5f, v * 0.5f, 4, 31, 2);
