@@ -44,6 +44,10 @@ Vec2 Canvas::rootSize() const {
     return {0, 0};
 }
 
+Vec2 Canvas::rootPivot() const {
+    return renderMode == CanvasMode::Overlay ? Vec2{0, 0} : Vec2{0.5f, 0.5f};
+}
+
 void Canvas::Awake() {
     App::current().Get<UiSystem>();
     if (auto* rt = GetComponent<RectTransform>()) rt->Relayout();

@@ -28,6 +28,9 @@ public:
     float screenScale() const;
     // The canvas rectangle's size in canvas units (the reference screen for an overlay).
     Vec2 rootSize() const;
+    // Where the canvas object sits in its rectangle: the lower-left corner for an overlay (keep
+    // the overlay's object at the origin), the centre for a world canvas.
+    Vec2 rootPivot() const;
 
     // Overlay: canvas units (origin bottom-left, y up) to reference pixels (origin top-left,
     // y down) and back.

@@ -79,7 +79,7 @@ Vec2 RectTransform::parentSize() const {
 Vec2 RectTransform::parentPivot() const {
     Transform* p = object().transform().parent();
     if (!p) return {0.5f, 0.5f};
-    if (p->object().GetComponent<Canvas>()) return {0.5f, 0.5f};
+    if (Canvas* c = p->object().GetComponent<Canvas>()) return c->rootPivot();
     if (RectTransform* pr = p->object().GetComponent<RectTransform>()) return pr->pivot();
     return {0.5f, 0.5f};
 }
@@ -99,7 +99,8 @@ void RectTransform::setSize(Vec2 s) {
 
 Rect RectTransform::rect() const {
     Vec2 s = size();
-    Vec2 pv = object().GetComponent<Canvas>() ? Vec2{0.5f, 0.5f} : pivot_.value;
+    Canvas* c = object().GetComponent<Canvas>();
+    Vec2 pv = c ? c->rootPivot() : pivot_.value;
     return {-pv.x * s.x, -pv.y * s.y, s.x, s.y};
 }
 
@@ -126,21 +127,12 @@ void RectTransform::Relayout() {
     absorbMoves();
     Transform& t = object().transform();
     Vec3 cur = t.localPosition();
-    Vec2 target;
-    if (Canvas* c = object().GetComponent<Canvas>(); c && c->renderMode == CanvasMode::Overlay) {
-        // The overlay's rectangle is the reference screen; its centre sits at the middle.
-        Vec2 s = c->rootSize();
-        anchored_.offset = {s.x / 2, s.y / 2};
-        anchored_.value = {0, 0};
-        target = anchored_.offset;
-    } else {
-        Vec2 ps = parentSize(), pp = parentPivot();
-        Vec2 a = anchorMin_.value, b = anchorMax_.value, pv = pivot_.value;
-        Vec2 lo{(a.x - pp.x) * ps.x, (a.y - pp.y) * ps.y};
-        Vec2 hi{(b.x - pp.x) * ps.x, (b.y - pp.y) * ps.y};
-        anchored_.offset = {lo.x + (hi.x - lo.x) * pv.x, lo.y + (hi.y - lo.y) * pv.y};
-        target = anchored_.offset + anchored_.value;
-    }
+    Vec2 ps = parentSize(), pp = parentPivot();
+    Vec2 a = anchorMin_.value, b = anchorMax_.value, pv = pivot_.value;
+    Vec2 lo{(a.x - pp.x) * ps.x, (a.y - pp.y) * ps.y};
+    Vec2 hi{(b.x - pp.x) * ps.x, (b.y - pp.y) * ps.y};
+    anchored_.offset = {lo.x + (hi.x - lo.x) * pv.x, lo.y + (hi.y - lo.y) * pv.y};
+    Vec2 target = anchored_.offset + anchored_.value;
     if (!Near(cur.xy(), target)) t.setLocalPosition({target.x, target.y, cur.z});
     anchored_.synced = target;
     anchored_.hasSynced = true;

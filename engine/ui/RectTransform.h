@@ -3,8 +3,9 @@
 //
 // Canvas units: on an overlay canvas, reference pixels of the 1080 x 1920 portrait screen with
 // the origin at the bottom-left corner and y up, so the Transform positions of interface objects
-// are canvas units too (the screen centre is (540, 960); x = -1500 lies off the left edge). On a
-// world canvas, canvas units are world units.
+// are canvas units too (the screen centre is (540, 960); x = -1500 lies off the left edge); the
+// overlay canvas's own object stays at the origin. On a world canvas, canvas units are world
+// units and the canvas rectangle is centred on the canvas object.
 //
 // The element's Transform stays the truth for its position: tweens and code may move it freely,
 // and `anchoredPosition()` reads back the pivot's offset from the anchor point. Anchors, pivot and

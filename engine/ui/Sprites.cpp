@@ -454,7 +454,7 @@ void Builtins() {
     });
     Add("ribbon", {800, 180}, false, [](Pen& p, const SpriteStyle& s) {
         Color red = Rgb(0.93f, 0.25f, 0.3f), dark = Rgb(0.65f, 0.12f, 0.18f);
-        if (s.shadow) p.shadowRect(0.0f, 0.05f, 1.0f, 0.95f, 4, 0.5f);
+        if (s.shadow) p.shadowRect(0.1f, 0.2f, 0.9f, 0.95f, 4, 0.5f);
         p.poly({{0.0f, 0.05f}, {0.16f, 0.05f}, {0.16f, 0.75f}, {0.0f, 0.75f}, {0.05f, 0.4f}}, dark);
         p.poly({{1.0f, 0.05f}, {0.84f, 0.05f}, {0.84f, 0.75f}, {1.0f, 0.75f}, {0.95f, 0.4f}}, dark);
         p.poly({{0.1f, 0.2f}, {0.9f, 0.2f}, {0.9f, 0.95f}, {0.1f, 0.95f}}, red);

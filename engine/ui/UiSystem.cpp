@@ -69,17 +69,44 @@ bool IsPickable(const Parts& p) {
            (Usable(p.text) && p.text->raycastTarget);
 }
 
+// Where the walk stands: the parent's world pose and rectangle size, carried down so that each
+// element costs the same whatever its depth (the same composition as Transform::worldPose).
+struct Place {
+    Pose pose;
+    Vec2 size;
+};
+
 // Walks one canvas's tree in drawing order. `fn(object, parts, corners, inherited)` is called
 // for every active object with a RectTransform.
 template <class Fn>
-void WalkTree(Object& o, const Inherited& in, bool isRoot, Fn& fn) {
+void WalkTree(Object& o, const Canvas& canvas, const Place* parent, const Inherited& in, Fn& fn) {
     if (!o.activeSelf()) return;
     Parts parts = PartsOf(o);
-    if (parts.nestedCanvas && !isRoot) return;  // drawn as a canvas of its own
+    if (parts.nestedCanvas && parent) return;  // drawn as a canvas of its own
+    const Transform& t = o.transform();
+    Place here;
+    if (!parent) {
+        here.pose = t.worldPose();
+    } else {
+        here.pose.position = parent->pose.TransformPoint(t.localPosition());
+        here.pose.rotation = (parent->pose.rotation * t.localRotation()).normalized();
+        here.pose.scale = parent->pose.scale.scaled(t.localScale());
+    }
     Inherited mine = in;
+    if (!parent) here.size = canvas.rootSize();
     if (parts.rect) {
-        Vec2 q[4];
-        parts.rect->screenCorners(q);
+        if (parent) {
+            Vec2 a = parts.rect->anchorMin(), b = parts.rect->anchorMax(),
+                 d = parts.rect->sizeDelta();
+            here.size = {(b.x - a.x) * parent->size.x + d.x, (b.y - a.y) * parent->size.y + d.y};
+        }
+        Vec2 pv = parent ? parts.rect->pivot() : canvas.rootPivot();
+        float x0 = -pv.x * here.size.x, y0 = -pv.y * here.size.y;
+        float x1 = x0 + here.size.x, y1 = y0 + here.size.y;
+        Vec2 q[4] = {canvas.CanvasToScreen(here.pose.TransformPoint({x0, y0, 0}).xy()),
+                     canvas.CanvasToScreen(here.pose.TransformPoint({x1, y0, 0}).xy()),
+                     canvas.CanvasToScreen(here.pose.TransformPoint({x1, y1, 0}).xy()),
+                     canvas.CanvasToScreen(here.pose.TransformPoint({x0, y1, 0}).xy())};
         if (in.squeezed)
             for (auto& p : q)
                 p = in.squeezeCenter + (p - in.squeezeCenter) * kPressedScale;
@@ -96,8 +123,8 @@ void WalkTree(Object& o, const Inherited& in, bool isRoot, Fn& fn) {
             }
         }
     }
-    for (Transform* ch : o.transform().children())
-        WalkTree(ch->object(), mine, false, fn);
+    for (Transform* ch : t.children())
+        WalkTree(ch->object(), canvas, &here, mine, fn);
 }
 
 // Button tints apply to the button's own picture too, not only its children.
@@ -224,7 +251,7 @@ std::vector<UiElement> UiSystem::Layout() const {
             e.pickable = IsPickable(parts);
             out.push_back(e);
         };
-        WalkTree(c->object(), Inherited{}, true, fn);
+        WalkTree(c->object(), *c, nullptr, Inherited{}, fn);
     }
     return out;
 }
@@ -388,7 +415,7 @@ void UiSystem::Draw(Painter& painter) {
             if (Usable(parts.text) && parts.rect)
                 DrawTextElement(painter, renderer, *impl_, *parts.text, *parts.rect, q, tint, *c);
         };
-        WalkTree(c->object(), Inherited{}, true, fn);
+        WalkTree(c->object(), *c, nullptr, Inherited{}, fn);
     }
     impl_->evict(renderer);
 }

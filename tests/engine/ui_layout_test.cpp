@@ -35,6 +35,15 @@ const char* kHud = R"(
    ]}
 )";
 
+// Reads an interface position while the scene starts, before the canvas itself has woken.
+class EarlyReader : public Component {
+public:
+    static void Reflect(TypeBuilder<EarlyReader>&) {}
+    void Awake() override { seen = FindObject("Canvas/Page/Title")->transform().position(); }
+    static inline Vec3 seen;
+};
+ENG_COMPONENT(EarlyReader)
+
 class UiLayout : public testsupport::AppTest {
 protected:
     void SetUp() override {
@@ -67,6 +76,13 @@ TEST_F(UiLayout, TransformPositionsAreCanvasUnitsEvenOnPagesNeverShown) {
     Vec3 coins = FindObject("Canvas/Coins")->transform().position();
     EXPECT_NEAR(coins.x, 40, 0.01f);
     EXPECT_NEAR(coins.y, 1920 - 30, 0.01f);
+}
+
+TEST_F(UiLayout, PositionsAreLaidOutWhenTheFileIsReadBeforeAnyoneWakes) {
+    app->scenes().LoadFromText(
+        uitest::CanvasScene(kHud, R"({"name":"Early","components":[{"type":"EarlyReader"}]})"));
+    EXPECT_NEAR(EarlyReader::seen.x, 540, 0.01f);
+    EXPECT_NEAR(EarlyReader::seen.y, 1920 - 40 - 100, 0.01f);
 }
 
 TEST_F(UiLayout, MovesOfTheTransformShowInTheAnchoredPositionAndSurviveRelayout) {

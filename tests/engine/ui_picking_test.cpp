@@ -188,3 +188,28 @@ TEST_F(UiPicking, TurnedAndScaledElementsPickByTheirDrawnShape) {
 }
 
 }  // namespace
+
+namespace {
+
+class UiWorldCanvas : public testsupport::AppTest {};
+
+TEST_F(UiWorldCanvas, ElementsOfAWorldCanvasSitAtTheirWorldPositions) {
+    // A reaction icon over a character: a world canvas lays it out in world units.
+    app->camera().fitWorld({0, 0}, {9, 16});
+    app->scenes().LoadFromText(
+        R"({"objects":[{"name":"Icons","components":[{"type":"RectTransform"},
+        {"type":"Canvas","renderMode":"World"}],
+        "children":[{"name":"Smile","position":[2,3,0],"components":[
+          {"type":"RectTransform","sizeDelta":[1,1]},{"type":"Image","sprite":"emoji_happy",
+           "raycastTarget":true}]}]}]})");
+    Object* smile = FindObject("Icons/Smile");
+    EXPECT_EQ(app->PickAt(app->camera().WorldToScreen({2.3f, 3.3f, 0})), smile);
+    EXPECT_EQ(app->PickAt(app->camera().WorldToScreen({2.7f, 3, 0})), nullptr);
+    smile->transform().setPosition({-1, -1, 0});  // moved as a tween moves it
+    EXPECT_EQ(app->PickAt(app->camera().WorldToScreen({-1, -1, 0})), smile);
+    Rect r = smile->GetComponent<RectTransform>()->worldRect();
+    EXPECT_NEAR(r.x, -1.5f, 1e-4f);
+    EXPECT_NEAR(r.w, 1, 1e-4f);
+}
+
+}  // namespace
