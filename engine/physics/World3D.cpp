@@ -229,6 +229,16 @@ struct World3DImpl {
         }
         b.rb->setCollisionShape(b.solids.empty() ? static_cast<btCollisionShape*>(&placeholder)
                                                  : &b.compound);
+        // Fast falls (a pushed character covers 0.4 units a step) stop at the surface they
+        // reach instead of sinking into it: sweep a sphere that fits inside the body.
+        if (!b.solids.empty()) {
+            btVector3 lo, hi;
+            b.compound.getAabb(btTransform::getIdentity(), lo, hi);
+            btVector3 ext = hi - lo;
+            float inner = 0.5f * static_cast<float>(std::min(ext.x(), std::min(ext.y(), ext.z())));
+            b.rb->setCcdMotionThreshold(inner * 0.5f);
+            b.rb->setCcdSweptSphereRadius(inner * 0.8f);
+        }
         updateMass(b);
         addToWorld(b);
     }

@@ -148,3 +148,86 @@ TEST_F(PhysicsLifecycle, CollidersFollowTheirObjectsScale) {
 }
 
 }  // namespace
+
+namespace {
+
+// The hero's floor cycle: standing kinematic and frozen, walking off, freed to fall, landing on
+// the next base and held again, with no spurious ends while he stands.
+class FloorRules : public eng::Component {
+public:
+    int begins = 0, continues = 0, ends = 0;
+    bool falling = false;
+    void hold() {
+        auto* rb = GetComponent<eng::Rigidbody>();
+        rb->setKinematic(true);
+        rb->setConstraints(eng::RigidbodyConstraints::FreezeAll);
+    }
+    void OnCollisionEnter(const eng::Collision& c) override {
+        if (c.other->CompareTag("Base")) ++begins, falling = false, hold();
+    }
+    void OnCollisionStay(const eng::Collision& c) override {
+        if (c.other->CompareTag("Base")) ++continues, hold();
+    }
+    void OnCollisionExit(const eng::Collision& c) override {
+        if (!c.other->CompareTag("Base")) return;
+        ++ends;
+        falling = true;
+    }
+    // The fall routine, a moment after the floor went away.
+    void release() {
+        auto* rb = GetComponent<eng::Rigidbody>();
+        rb->setKinematic(false);
+        rb->setConstraints(eng::RigidbodyConstraints::None);
+        rb->AddForce({0, -1000, 0}, eng::ForceMode::Acceleration);
+    }
+    static void Reflect(eng::TypeBuilder<FloorRules>&) {}
+};
+
+TEST_F(PhysicsLifecycle, HeroFloorCycle) {
+    Object* first = Box3D("Base1", Kind::Static, {0, 0, 0}, {4, 1, 1});
+    first->setTag("Base");
+    Object* second = Box3D("Base2", Kind::Static, {3, -4, 0}, {4, 1, 1});
+    second->setTag("Base");
+    Object* hero = eng::CreateObject("Hero");
+    hero->transform().setPosition({0, 1.0f, 0});
+    hero->AddComponent<eng::Rigidbody>();
+    auto* cap = hero->AddComponent<eng::CapsuleCollider>();
+    cap->radius = 0.3f;
+    cap->height = 1.0f;
+    hero->transform().setPosition({0, 0.5f + 0.5f, 0});
+    auto* rules = hero->AddComponent<FloorRules>();
+    rules->hold();
+    Steps(*app, 5);
+    EXPECT_EQ(rules->begins, 1);
+    EXPECT_EQ(rules->continues, 4);
+    // Walk right until off the first base (its edge is at x = 2, the capsule is 0.3 wide).
+    for (int i = 0; i < 100 && !rules->falling; ++i) {
+        Vec3 p = hero->transform().position();
+        hero->transform().setPosition({p.x + 0.05f, p.y, p.z});
+        Steps(*app, 1);
+    }
+    ASSERT_TRUE(rules->falling);
+    EXPECT_EQ(rules->ends, 1);
+    for (int i = 0; i < 10; ++i) {  // he walks on while the fall routine waits
+        Vec3 p = hero->transform().position();
+        hero->transform().setPosition({p.x + 0.05f, p.y, p.z});
+        Steps(*app, 1);
+    }
+    EXPECT_EQ(rules->ends, 1);
+    rules->release();
+    app->Advance(1.0f);
+    EXPECT_FALSE(rules->falling);
+    EXPECT_EQ(rules->begins, 2);
+    EXPECT_EQ(rules->ends, 1);
+    EXPECT_TRUE(hero->GetComponent<eng::Rigidbody>()->isKinematic());
+    // Held where he landed: a fall of about 20 units/s may sink up to one step into the floor.
+    EXPECT_NEAR(hero->transform().position().y, -4 + 0.5f + 0.5f, 0.25f);
+    int before = rules->continues;
+    Steps(*app, 10);
+    EXPECT_EQ(rules->continues, before + 10);
+    EXPECT_EQ(rules->ends, 1);
+}
+
+}  // namespace
+
+ENG_COMPONENT(FloorRules)
