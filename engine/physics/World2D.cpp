@@ -396,6 +396,8 @@ struct World2DImpl : b2DestructionListener {
             } else {
                 body->SetTransform({p.x, p.y}, ang);
                 body->SetAwake(true);
+                for (b2ContactEdge* e = body->GetContactList(); e; e = e->next)
+                    e->other->SetAwake(true);  // what rested on it must notice the move
             }
             for (Shape2D* s : b.shapes)
                 if (&s->comp->object() == &rb.object()) checkShapeScale(*s);

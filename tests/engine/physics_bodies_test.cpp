@@ -317,3 +317,29 @@ TEST_F(PhysicsBodies, RotationWritesBackAboutZ) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pin sliding out from under resting (sleeping) drops lets them fall, whether it is a bare
+// collider or a static body.
+TEST_F(PhysicsBodies, DropsFallWhenTheirPinSlidesAway) {
+    for (bool withBody : {false, true}) {
+        SCOPED_TRACE(withBody ? "static body" : "bare collider");
+        float x0 = withBody ? 20.0f : 0.0f;
+        Object* pin = Box2D("Pin", Kind::Static, {x0, 0}, {3, 0.2f});
+        if (withBody)
+            pin->AddComponent<eng::Rigidbody2D>()->setBodyType(eng::RigidbodyType2D::Static);
+        Object* drop = eng::CreateObject("Drop");
+        drop->transform().setPosition({x0, 0.3f, 0});
+        drop->AddComponent<eng::Rigidbody2D>();
+        drop->AddComponent<eng::CircleCollider2D>()->radius = 0.2f;
+        app->Advance(2.0f);  // long enough to fall asleep
+        float rest = drop->transform().position().y;
+        EXPECT_NEAR(rest, 0.3f, 0.02f);
+        pin->transform().setPosition({x0 + 10, 0, 0});
+        app->Advance(0.5f);
+        EXPECT_LT(drop->transform().position().y, rest - 0.5f);
+    }
+}
+
+}  // namespace
