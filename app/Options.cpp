@@ -50,7 +50,8 @@ options:
                         user's data folder)
   --no-save             keep progress in memory only; nothing is read from or written to disk
   --content DIR         content folder (default: LATCHWORKS_CONTENT, else the source tree's)
-  --scene NAME          start scene (default: build index 0 of content/build.json, else Example)
+  --scene NAME          start scene (default: the first scene of content/build.json whose
+                        file exists, else Example)
   --level N             store LEVELSUNLOCK = N before the scene starts
   --set KEY=VALUE       store a key before the scene starts; an integer when VALUE is one, else
                         text (repeatable)

@@ -161,8 +161,10 @@ private:
 
     std::string startScene() {
         if (!o_.scene.empty()) return o_.scene;
-        const auto& list = app_->scenes().buildList();
-        if (!list.empty() && app_->scenes().sceneExists(list[0])) return list[0];
+        // The first scene of the build list whose file exists (the cross-promotion scene may
+        // not be there yet; the gameplay scene follows it).
+        for (const auto& name : app_->scenes().buildList())
+            if (app_->scenes().sceneExists(name)) return name;
         return "Example";
     }
 
