@@ -321,11 +321,12 @@ TEST_F(PhysicsBodies, RotationWritesBackAboutZ) {
 namespace {
 
 // A pin sliding out from under resting (sleeping) drops lets them fall, whether it is a bare
-// collider or a static body.
+// collider or a static body; so does a pin whose collider is switched off.
 TEST_F(PhysicsBodies, DropsFallWhenTheirPinSlidesAway) {
-    for (bool withBody : {false, true}) {
-        SCOPED_TRACE(withBody ? "static body" : "bare collider");
-        float x0 = withBody ? 20.0f : 0.0f;
+    for (int variant = 0; variant < 3; ++variant) {
+        bool withBody = variant == 1, switchedOff = variant == 2;
+        SCOPED_TRACE(variant);
+        float x0 = 20.0f * static_cast<float>(variant);
         Object* pin = Box2D("Pin", Kind::Static, {x0, 0}, {3, 0.2f});
         if (withBody)
             pin->AddComponent<eng::Rigidbody2D>()->setBodyType(eng::RigidbodyType2D::Static);
@@ -336,7 +337,10 @@ TEST_F(PhysicsBodies, DropsFallWhenTheirPinSlidesAway) {
         app->Advance(2.0f);  // long enough to fall asleep
         float rest = drop->transform().position().y;
         EXPECT_NEAR(rest, 0.3f, 0.02f);
-        pin->transform().setPosition({x0 + 10, 0, 0});
+        if (switchedOff)
+            pin->GetComponent<eng::Collider2D>()->setEnabled(false);  // a pulled pin
+        else
+            pin->transform().setPosition({x0 + 10, 0, 0});
         app->Advance(0.5f);
         EXPECT_LT(drop->transform().position().y, rest - 0.5f);
     }
