@@ -7,6 +7,9 @@
 // found: `material`, a MeshRenderer on the same object, `color`, the kind's own.
 // A disabled MeshRenderer or SpriteRenderer on the same object hides the look.
 //
+// For characters the colour is a tint: mid grey (0.55, as the game keeps it) or lighter shows the
+// natural colours, darker chars them (0.2 reads as burnt); the hero's tint covers his face, the
+// enemy's his whole body.
 // Characters (hero, girl, enemy) take their pose from an Animator on their object or a parent
 // (state names "Idle", "Walk"/"Wlak", "Happy", "Jump", "Fall", "Die", "Sad"), else from `pose`.
 // Their outfit is the `costume` of the first active child look of kind `costume`, else their own.

@@ -565,7 +565,16 @@ void DrawCharacter(Painter& painter, const LookInstance& l) {
     Pen pen = root.sub({0, -H / 2}, s.turn).sub({0, H / 2 + (s.bob + s.lift) * H}, 0);
     Figure f{pen, H, 2.2f / std::max(pen.unit, 1e-3f), {}, {}, {}, {}, {}, {}, {}, o, girl, enemy};
     // A material tint darkens the face (burnt); an enemy's tint covers its whole body.
-    Color tint = l.color.a > 0 ? l.color : Color::White();
+    // The game keeps a character's material at mid grey (about 0.55) in normal play and turns it
+    // to 0.2 when burnt: mid grey and lighter show the natural colours, darker chars the figure.
+    Color tint = Color::White();
+    if (l.color.a > 0) {
+        auto k = [](float c) {
+            float f = Clamp01(c / 0.55f);
+            return f * std::sqrt(f);
+        };
+        tint = {k(l.color.r), k(l.color.g), k(l.color.b), 1};
+    }
     Color skinBase = enemy && (o.extras & kTusks) ? Rgb(0x7aa84a)
                      : enemy                      ? Rgb(0xd8a078)
                                                   : Rgb(0xf6c9a0);

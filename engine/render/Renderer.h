@@ -88,7 +88,8 @@ public:
     TextureHandle CreateTexture(int width, int height, const uint8_t* rgba);
     // A PNG file; paths are relative to the content folder unless absolute. Cached by path.
     TextureHandle LoadTexture(const std::string& path);
-    // A procedural texture by name ("Laser", "Beam", "Rope", "Chain", "Rock"...), or a file.
+    // A procedural texture by name ("CaveRock", "Laser", "Beam", "Beam0".."Beam3", "Rope",
+    // "Chain"), or a PNG file (a name ending in ".png"). Empty handle for unknown names.
     TextureHandle NamedTexture(const std::string& name);
     void DestroyTexture(TextureHandle texture);
     Vec2 textureSize(TextureHandle texture) const;

@@ -121,9 +121,11 @@ void FillInstance(const Look& look, LookInstance& d, float time, bool helpers) {
     d.variant = look.variant;
     d.emoji = look.emoji;
     d.direction = look.direction;
+    bool figure =
+        look.kind == LookKind::hero || look.kind == LookKind::girl || look.kind == LookKind::enemy;
     float poseTime = 0;
-    d.pose = look.currentPose(&poseTime);
-    d.poseTime = poseTime;
+    d.pose = figure ? look.currentPose(&poseTime) : look.pose;
+    d.poseTime = figure ? poseTime : look.activeTime();
     d.activeTime = look.activeTime();
     d.time = time;
     d.param = look.param;

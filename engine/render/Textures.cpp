@@ -69,8 +69,13 @@ bool MakeProceduralTexture(const std::string& name, int& w, int& h, std::vector<
             }
         return true;
     }
-    if (name == "Laser" || name == "Beam") {
+    // "Beam0".."Beam3": frames of the beam's flicker (the wave moves along).
+    int frame = 0;
+    if (name.size() == 5 && name.compare(0, 4, "Beam") == 0 && name[4] >= '0' && name[4] <= '3')
+        frame = name[4] - '0';
+    if (name == "Laser" || name == "Beam" || frame > 0 || name == "Beam0") {
         bool laser = name == "Laser";
+        float phase = frame * 0.25f;
         w = 128;
         h = 32;
         px.assign(static_cast<size_t>(w * h * 4), 0);
@@ -81,7 +86,8 @@ bool MakeProceduralTexture(const std::string& name, int& w, int& h, std::vector<
                 float v = std::fabs((y + 0.5f) / h - 0.5f) * 2;  // 0 centre .. 1 edge
                 float u = x / static_cast<float>(w);
                 float wave = laser ? 0.06f * std::sin(u * 2 * kPi * 4)
-                                   : 0.18f * std::sin(u * 2 * kPi * 3) * std::sin(u * 2 * kPi * 7);
+                                   : 0.18f * std::sin((u + phase) * 2 * kPi * 3) *
+                                         std::sin((u - phase) * 2 * kPi * 7);
                 float d = std::fabs(v - wave);
                 float a = Clamp01(1 - d);
                 a = a * a;

@@ -6,7 +6,8 @@
 
 namespace eng {
 
-// "CaveRock", "Laser", "Beam", "Rope", "Chain". False for other names.
+// "CaveRock", "Laser", "Beam" (and its frames "Beam0".."Beam3"), "Rope", "Chain". False for
+// other names.
 bool MakeProceduralTexture(const std::string& name, int& width, int& height,
                            std::vector<uint8_t>& rgba);
 

@@ -179,9 +179,13 @@ TEST_F(RenderScene, ColoursSetByGameCodeShow) {
     };
     frame();
     int before = skinPixels();
+    EXPECT_GT(before, 400);
+    // The game keeps the face at mid grey in normal play: still the natural skin.
+    face->color = {0.55f, 0.55f, 0.55f, 1};
+    frame();
+    EXPECT_NEAR(skinPixels(), before, before / 20);
     face->color = {0.2f, 0.2f, 0.2f, 1};
     frame();
-    EXPECT_GT(before, 400);
     EXPECT_LT(skinPixels(), before / 10);
 }
 
