@@ -8,25 +8,18 @@
 
 namespace {
 
-class LevelsSelection : public testsupport::AppTest {
-protected:
-    void SetUp() override {
-        auto o = testsupport::DefaultOptions();
-        // The gameplay scene's overlay with 25 stand-in levels.
-        o.contentRoot = std::string(LATCHWORKS_SOURCE_DIR) + "/tests/game/data";
-        app = std::make_unique<eng::App>(std::move(o));
-    }
-};
+class LevelsSelection : public testsupport::AppTest {};
 
 TEST_F(LevelsSelection, StoredLevelTwoPlaysExactlyLevelTwo) {
     eng::Prefs::SetInt("LEVELSUNLOCK", 2);
-    app->scenes().LoadNow("Overlay");
+    app->scenes().LoadNow("InGame");
     frame();
     ASSERT_TRUE(Levelshandler::Obj);
     const auto& levels = Levelshandler::Obj->Alllevels;
     ASSERT_GE(levels.size(), 2u);
     for (size_t i = 0; i < levels.size(); ++i)
         EXPECT_EQ(levels[i]->activeInHierarchy(), i == 1) << "level " << i + 1;
+    EXPECT_EQ(levels[1]->name(), "Level2");
     EXPECT_EQ(Levelshandler::LevelNo, 2);
     ASSERT_TRUE(UIController::instance);
     EXPECT_EQ(UIController::instance->LevelNo->text, "Level 2");
