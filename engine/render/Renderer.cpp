@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
@@ -87,6 +88,7 @@ struct Renderer::Impl : Painter::Backend {
     Glyph missing;
 
     std::vector<SDL_Vertex> sdlVerts;
+    std::set<std::string> unknownNames;
 
     struct Pass {
         int id;
@@ -575,14 +577,21 @@ struct Renderer::Impl : Painter::Backend {
         lastTris = painter.triangles();
         drawnFrame = app.frameCount();
         drawnOnce = true;
+        presented = false;
     }
 
+    // A frame to read from: drawn for the current app frame and not yet handed to the screen
+    // (after presenting, the device's picture is undefined).
     void ensureCurrent() {
-        if (!drawnOnce || drawnFrame != app.frameCount()) render();
+        if (!drawnOnce || drawnFrame != app.frameCount() || (presented && !headless)) render();
     }
 
+    bool presented = false;
+
+    // Shows the last drawn frame once; a second call for the same frame does nothing.
     void present() {
-        if (!sdl || headless) return;
+        if (!sdl || headless || presented || !drawnOnce) return;
+        presented = true;
         SDL_RenderPresent(sdl);
         const Uint64 freq = SDL_GetPerformanceFrequency();
         const Uint64 slot = freq / 60;
@@ -788,6 +797,8 @@ TextureHandle Renderer::NamedTexture(const std::string& name) {
     std::vector<uint8_t> px;
     if (MakeProceduralTexture(name, w, h, px)) return impl_->fromRgba(w, h, px.data(), name);
     if (name.size() > 4 && name.substr(name.size() - 4) == ".png") return LoadTexture(name);
+    if (impl_->unknownNames.insert(name).second)
+        Log::Warning("Renderer: no texture named \"" + name + "\"; drawn plain");
     return {};
 }
 

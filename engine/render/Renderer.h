@@ -80,7 +80,8 @@ public:
     // Returns false once the user asked to quit.
     bool PumpEvents();
     bool quitRequested() const;
-    // Shows the drawn frame and waits for the next 1/60 s slot when vsync is not available.
+    // Shows the drawn frame and waits for the next 1/60 s slot when vsync is not available. A
+    // window already presents in LateFrame; calling this again for the same frame does nothing.
     void Present();
 
     // ---- textures ----

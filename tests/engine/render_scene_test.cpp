@@ -316,6 +316,13 @@ TEST_F(RenderScene, LinesCoverTheirWholeLengthAcrossTextureRepeats) {
         EXPECT_TRUE(Lit(at({x, 2}))) << "at x " << x;
     EXPECT_TRUE(Cave(at({0, 2.6f})));
 
+    // An unknown texture is named once in the log and the strip is drawn plain.
+    line->texture = "NoSuchTexture";
+    frame();
+    frame();
+    EXPECT_EQ(eng::Log::Count("Renderer: no texture named \"NoSuchTexture\"; drawn plain"), 1);
+    EXPECT_TRUE(Lit(at({0, 2})));
+
     // Points in the object's own space follow the object.
     line->useWorldSpace = false;
     line->texture.clear();
