@@ -123,6 +123,7 @@ public:
                     e.fresh = true;
                 }
                 e.ev.kind = e.fresh ? EventKind::Enter : EventKind::Stay;
+                e.enterPending = e.fresh;
                 e.fresh = false;
                 e.reportedTrigger = e.ev.trigger;
                 out.push_back(e.ev);
@@ -142,15 +143,25 @@ public:
         for (auto it = pairs_.begin(); it != pairs_.end();) {
             Entry& e = it->second;
             if (e.ev.a == slot || e.ev.b == slot) {
-                e.ev.kind = EventKind::Exit;
-                e.ev.trigger = e.reportedTrigger;
-                e.ev.pointCount = 0;
-                out.push_back(e.ev);
+                // A pair whose begin is still waiting for delivery ends silently (the begin is
+                // dropped with the collider).
+                if (!e.enterPending) {
+                    e.ev.kind = EventKind::Exit;
+                    e.ev.trigger = e.reportedTrigger;
+                    e.ev.pointCount = 0;
+                    out.push_back(e.ev);
+                }
                 it = pairs_.erase(it);
             } else {
                 ++it;
             }
         }
+    }
+
+    // The begin of (a, b) has reached its handlers.
+    void enterDelivered(uint32_t a, uint32_t b) {
+        auto it = pairs_.find((static_cast<uint64_t>(a) << 32) | b);
+        if (it != pairs_.end()) it->second.enterPending = false;
     }
 
     size_t size() const { return pairs_.size(); }
@@ -159,6 +170,7 @@ public:
 private:
     struct Entry {
         uint32_t stamp = 0;
+        bool enterPending = false;  // begin gathered, not yet delivered
         bool fresh = false;
         bool reportedTrigger = false;  // kind of the events delivered so far
         ContactEvent ev;

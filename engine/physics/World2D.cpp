@@ -876,6 +876,7 @@ struct World2DImpl : b2DestructionListener {
         // Handlers may add and remove colliders; the events buffer is not touched by them.
         for (size_t i = 0; i < events.size(); ++i) {
             ContactEvent e = events[i];
+            if (e.kind == EventKind::Enter) pairs.enterDelivered(e.a, e.b);
             DeliverEvent(e, slots, true);
         }
         events.clear();

@@ -678,6 +678,7 @@ struct World3DImpl {
     void deliver() {
         for (size_t i = 0; i < events.size(); ++i) {
             ContactEvent e = events[i];
+            if (e.kind == EventKind::Enter) pairs.enterDelivered(e.a, e.b);
             DeliverEvent(e, slots, false);
         }
         events.clear();
