@@ -318,10 +318,11 @@ TEST_F(RenderScene, LinesCoverTheirWholeLengthAcrossTextureRepeats) {
 
     // An unknown texture is named once in the log and the strip is drawn plain.
     line->texture = "NoSuchTexture";
-    frame();
-    frame();
+    for (int i = 0; i < 2; ++i) {
+        frame();
+        EXPECT_TRUE(Lit(at({0, 2})));
+    }
     EXPECT_EQ(eng::Log::Count("Renderer: no texture named \"NoSuchTexture\"; drawn plain"), 1);
-    EXPECT_TRUE(Lit(at({0, 2})));
 
     // Points in the object's own space follow the object.
     line->useWorldSpace = false;
