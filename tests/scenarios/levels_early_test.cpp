@@ -1,0 +1,106 @@
+// The first three levels played through the shipped gameplay scene with scripted taps: each is
+// won by one order of taps, lost by another, and decided by nothing while the player waits.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/characters/PlayerController.h"
+#include "game/outcome/UIController.h"
+#include "game/state/Levelshandler.h"
+#include "support/AppFixture.h"
+
+namespace {
+
+struct Tap {
+    float time;        // game seconds after the scene starts
+    const char* path;  // pin object, from the scene root
+};
+
+enum class Outcome { None, Won, Lost };
+
+struct PlayCase {
+    const char* name;
+    int level;
+    std::vector<Tap> taps;
+    Outcome expected;
+};
+
+std::string OutcomeName(Outcome o) {
+    return o == Outcome::Won ? "won" : o == Outcome::Lost ? "lost" : "none";
+}
+
+class EarlyLevels : public testsupport::AppTest, public testing::WithParamInterface<PlayCase> {
+protected:
+    // Plays `seconds` of the level with the taps at their times; the outcome the overlay's
+    // flags declare at the end.
+    Outcome play(const PlayCase& c, float seconds) {
+        eng::Prefs::SetInt("LEVELSUNLOCK", c.level);
+        app->scenes().LoadNow("InGame");
+        frame();
+        EXPECT_EQ(Levelshandler::LevelNo, c.level);
+        size_t next = 0;
+        const float dt = 1.0f / 60.0f;
+        for (float t = 0; t < seconds; t += dt) {
+            while (next < c.taps.size() && c.taps[next].time <= t) {
+                eng::Object* pin = eng::FindObject(c.taps[next].path);
+                EXPECT_NE(pin, nullptr) << c.taps[next].path;
+                if (pin) {
+                    app->PressObject(pin);
+                    app->ReleasePointer();
+                }
+                ++next;
+            }
+            frame(dt);
+        }
+        EXPECT_FALSE(UIController::isLevelComplete && UIController::IsLevelFail) << c.name;
+        if (UIController::isLevelComplete) return Outcome::Won;
+        if (UIController::IsLevelFail) return Outcome::Lost;
+        return Outcome::None;
+    }
+};
+
+TEST_P(EarlyLevels, PlaysToItsOutcome) {
+    const PlayCase& c = GetParam();
+    Outcome got = play(c, 10.0f);
+    EXPECT_EQ(OutcomeName(got), OutcomeName(c.expected)) << c.name;
+    if (c.expected == Outcome::Won) {
+        ASSERT_TRUE(PlayerController::instance);
+        EXPECT_TRUE(PlayerController::instance->isReachGirl);
+        EXPECT_FALSE(PlayerController::Isdead);
+    }
+}
+
+const char* const kL1Gate = "Levels/Level1/GatePin";
+const char* const kL1Floor = "Levels/Level1/FloorPin";
+const char* const kL2Hero = "Levels/Level2/HeroPin";
+const char* const kL2Girl = "Levels/Level2/GirlPin";
+const char* const kL3Gate = "Levels/Level3/GatePin";
+const char* const kL3Trap = "Levels/Level3/TrapPin";
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels123, EarlyLevels,
+    testing::Values(
+        // Level 1: the gate lets him walk to her; the floor pin drops him onto the enemy.
+        PlayCase{"L1_gate_wins", 1, {{1.0f, kL1Gate}}, Outcome::Won},
+        PlayCase{"L1_floor_loses", 1, {{1.0f, kL1Floor}}, Outcome::Lost},
+        PlayCase{
+            "L1_floor_after_gate_loses", 1, {{1.0f, kL1Gate}, {1.2f, kL1Floor}}, Outcome::Lost},
+        PlayCase{"L1_waiting_decides_nothing", 1, {}, Outcome::None},
+        // Level 2: dropped onto the base he is walked to her; dropping her feeds the enemy.
+        PlayCase{"L2_hero_pin_wins", 2, {{1.0f, kL2Hero}}, Outcome::Won},
+        PlayCase{"L2_girl_pin_loses", 2, {{1.0f, kL2Girl}}, Outcome::Lost},
+        PlayCase{"L2_girl_pin_second_loses", 2, {{1.0f, kL2Hero}, {1.5f, kL2Girl}}, Outcome::Lost},
+        PlayCase{"L2_waiting_decides_nothing", 2, {}, Outcome::None},
+        // Level 3: the trapdoor first, then the gate; the gate first sends the enemy at him.
+        PlayCase{"L3_trap_then_gate_wins", 3, {{1.0f, kL3Trap}, {2.0f, kL3Gate}}, Outcome::Won},
+        PlayCase{"L3_gate_alone_loses", 3, {{1.0f, kL3Gate}}, Outcome::Lost},
+        PlayCase{"L3_gate_then_trap_loses", 3, {{1.0f, kL3Gate}, {1.7f, kL3Trap}}, Outcome::Lost},
+        PlayCase{"L3_tapping_the_gate_twice_changes_nothing",
+                 3,
+                 {{1.0f, kL3Trap}, {2.0f, kL3Gate}, {2.1f, kL3Gate}},
+                 Outcome::Won},
+        PlayCase{"L3_waiting_decides_nothing", 3, {}, Outcome::None}),
+    [](const testing::TestParamInfo<PlayCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
