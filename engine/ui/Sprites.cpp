@@ -37,6 +37,7 @@ struct Pen {
     Painter& p;
     SpriteFrame f;
     Color tint;
+    TextureHandle softDot;
 
     float W() const { return f.width(); }
     float H() const { return f.height(); }
@@ -125,16 +126,45 @@ struct Pen {
     // A soft shadow under a rounded rectangle, in a few widening layers.
     void shadowRect(float u0, float v0, float u1, float v1, float radius, float strength = 1) {
         if (tint.a <= 0.01f) return;
-        Vec2 d = down() * std::min(0.02f * H() + 2, 12.0f);
-        float a = 0.045f * strength * tint.a;
-        for (int i = 0; i < 6; ++i) {
-            float grow = 1.0f + i * 2.5f;
-            float gu = grow / std::max(W(), 1e-4f), gv = grow / std::max(H(), 1e-4f);
-            SpriteFrame g = f;
-            g.origin = f.origin + d;
-            Pen sp{p, g, Color{0, 0, 0, 1}};
-            sp.roundedFlat(u0 - gu, v0 - gv, u1 + gu, v1 + gv, radius + grow, Color{0, 0, 0, a});
+        float drop = std::min(0.02f * H() + 2, 12.0f);
+        if (!softDot) {
+            Vec2 d = down() * drop;
+            float a = 0.045f * strength * tint.a;
+            for (int i = 0; i < 6; ++i) {
+                float grow = 1.0f + i * 2.5f;
+                float gu = grow / std::max(W(), 1e-4f), gv = grow / std::max(H(), 1e-4f);
+                SpriteFrame g = f;
+                g.origin = f.origin + d;
+                Pen sp{p, g, Color{0, 0, 0, 1}, {}};
+                sp.roundedFlat(u0 - gu, v0 - gv, u1 + gu, v1 + gv, radius + grow,
+                               Color{0, 0, 0, a});
+            }
+            return;
         }
+        // Nine pieces of the soft dot: its quarters at the corners, its middle lines along the
+        // edges, its centre inside. The blur reaches `b` pixels out from the shape's edge.
+        float b = std::max(4.0f, std::min(radius, 0.5f * std::min(W(), H())) + drop * 0.8f);
+        Vec2 ou = W() > 1e-4f ? f.axisU / W() : Vec2{1, 0};
+        Vec2 ov = H() > 1e-4f ? f.axisV / H() : Vec2{0, -1};
+        Vec2 base = f.origin - ov * drop;  // dropped below the shape
+        float xs[4] = {u0 * W() - b * 0.6f, u0 * W() + b * 0.4f, u1 * W() - b * 0.4f,
+                       u1 * W() + b * 0.6f};
+        float ys[4] = {v0 * H() - b * 0.6f, v0 * H() + b * 0.4f, v1 * H() - b * 0.4f,
+                       v1 * H() + b * 0.6f};
+        if (xs[1] > xs[2]) xs[1] = xs[2] = (xs[1] + xs[2]) / 2;
+        if (ys[1] > ys[2]) ys[1] = ys[2] = (ys[1] + ys[2]) / 2;
+        const float us[4] = {0, 0.5f, 0.5f, 1},
+                    vs[4] = {1, 0.5f, 0.5f, 0};  // texture rows run down
+        Color shade{0, 0, 0, std::min(1.0f, 0.42f * strength) * tint.a};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) {
+                Vec2 c[4] = {base + ou * xs[i] + ov * ys[j], base + ou * xs[i + 1] + ov * ys[j],
+                             base + ou * xs[i + 1] + ov * ys[j + 1],
+                             base + ou * xs[i] + ov * ys[j + 1]};
+                Vec2 uv[4] = {
+                    {us[i], vs[j]}, {us[i + 1], vs[j]}, {us[i + 1], vs[j + 1]}, {us[i], vs[j + 1]}};
+                p.imageQuad(softDot, c, uv, shade);
+            }
     }
     void shadowCircle(float u, float v, float r, float strength = 1) {
         if (tint.a <= 0.01f) return;
@@ -168,7 +198,7 @@ void Add(const std::string& name, Vec2 native, bool square, DrawFn fn) {
     SpriteInfo info;
     info.nativeSize = native;
     info.draw = [fn, square](Painter& painter, const SpriteFrame& frame, const SpriteStyle& style) {
-        Pen pen{painter, square ? Square(frame) : frame, style.tint};
+        Pen pen{painter, square ? Square(frame) : frame, style.tint, style.softDot};
         if (pen.W() < 0.5f || pen.H() < 0.5f) return;
         fn(pen, style);
     };

@@ -39,6 +39,9 @@ struct SpriteFrame {
 struct SpriteStyle {
     Color tint = Color::White();
     bool shadow = true;  // soft drop shadow where the sprite has one
+    // A soft round dot (opaque white centre fading to clear at the rim) that shadows are cut
+    // from; the interface service supplies it. Without it shadows are drawn as layered shapes.
+    TextureHandle softDot;
 };
 
 struct SpriteInfo {

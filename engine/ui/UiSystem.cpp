@@ -167,6 +167,26 @@ struct UiSystem::Impl {
     std::set<std::string> unknownSprites;
     uint64_t drawSeq = 0;
     bool fontWarned = false;
+    TextureHandle softDot;
+
+    // White, opaque in the middle, fading smoothly to clear at the rim (shadows are cut from it).
+    TextureHandle dot(Renderer& r) {
+        if (softDot) return softDot;
+        constexpr int kSize = 64;
+        std::vector<uint8_t> px(kSize * kSize * 4);
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                float dx = (x + 0.5f) / kSize * 2 - 1, dy = (y + 0.5f) / kSize * 2 - 1;
+                float d = std::min(1.0f, std::sqrt(dx * dx + dy * dy));
+                float a = 1 - d;
+                a = a * a * (3 - 2 * a);  // smooth falloff
+                uint8_t* p = &px[static_cast<size_t>((y * kSize + x) * 4)];
+                p[0] = p[1] = p[2] = 255;
+                p[3] = static_cast<uint8_t>(std::lround(a * 255));
+            }
+        softDot = r.CreateTexture(kSize, kSize, px.data());
+        return softDot;
+    }
 
     const TextEntry* line(Renderer& r, const std::string& s, int px, bool bold, int outline,
                           int align) {
@@ -389,7 +409,7 @@ void UiSystem::Draw(Painter& painter) {
                         painter.pushClip(cut.bounds());
                     }
                     if (const SpriteInfo* s = UiSprites::Find(img.sprite)) {
-                        s->draw(painter, f, SpriteStyle{col, img.shadow});
+                        s->draw(painter, f, SpriteStyle{col, img.shadow, impl_->dot(renderer)});
                     } else {
                         auto it = impl_->namedTextures.find(img.sprite);
                         TextureHandle tex;
@@ -406,7 +426,8 @@ void UiSystem::Draw(Painter& painter) {
                             Vec2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
                             painter.imageQuad(tex, q, uvs, col);
                         } else if (const SpriteInfo* fallback = UiSprites::Find("rounded")) {
-                            fallback->draw(painter, f, SpriteStyle{col, img.shadow});
+                            fallback->draw(painter, f,
+                                           SpriteStyle{col, img.shadow, impl_->dot(renderer)});
                         }
                     }
                     if (clipped) painter.popClip();
