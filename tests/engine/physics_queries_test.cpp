@@ -216,3 +216,41 @@ TEST_F(PhysicsQueries, PointerPicksNearestOfBothWorlds) {
 }
 
 }  // namespace
+
+namespace {
+
+// Outlines: a concave polygon is solid only inside its outline, an edge line holds a ball.
+TEST_F(PhysicsQueries, PolygonAndEdgeColliders) {
+    Object* ell = eng::CreateObject("L");
+    auto* poly = ell->AddComponent<eng::PolygonCollider2D>();
+    // An L: the notch at the top right is empty.
+    poly->points = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
+    Steps(*app, 1);
+    EXPECT_TRUE(poly->OverlapPoint({0.5f, 1.5f}));
+    EXPECT_TRUE(poly->OverlapPoint({1.5f, 0.5f}));
+    EXPECT_FALSE(poly->OverlapPoint({1.5f, 1.5f}));
+    eng::RaycastHit2D hit;
+    ASSERT_TRUE(eng::Physics2D::Raycast({1.5f, 5}, {0, -1}, 10, ~0, hit));
+    EXPECT_NEAR(hit.point.y, 1, 0.02f);
+    // Outline points change at run time: the shape follows.
+    poly->points = {{0, 0}, {2, 0}, {2, 2}, {0, 2}};
+    Steps(*app, 1);
+    EXPECT_TRUE(poly->OverlapPoint({1.5f, 1.5f}));
+
+    Object* line = eng::CreateObject("Line");
+    line->transform().setPosition({10, 0, 0});
+    line->AddComponent<eng::EdgeCollider2D>()->points = {{-2, 0}, {0, -0.5f}, {2, 0}};
+    Object* ball = eng::CreateObject("Ball");
+    ball->transform().setPosition({10.5f, 2, 0});
+    ball->AddComponent<eng::Rigidbody2D>();
+    ball->AddComponent<eng::CircleCollider2D>()->radius = 0.2f;
+    auto* rec = ball->AddComponent<physicstest::Recorder>();
+    app->Advance(4.0f);
+    // It rolls to and fro in the dip and stays on the line.
+    EXPECT_NEAR(ball->transform().position().x, 10, 1.0f);
+    EXPECT_GT(ball->transform().position().y, -0.5f);
+    EXPECT_GE(rec->enter2D, 1);
+    EXPECT_GT(rec->stay2D, 100);
+}
+
+}  // namespace
