@@ -19,6 +19,21 @@ ENG_ENUM(Emoji, happy, sad, angry, love, surprise, skull, laugh, cry, cool, slee
 ENG_ENUM(LookDirection, up, down, left, right)
 ENG_ENUM(CharacterPose, Idle, Walk, Happy, Jump, Fall, Die, Sad)
 
+namespace {
+template <class T>
+void AddTo(std::vector<Ref<T>>& v, T* item) {
+    for (auto& r : v)
+        if (r.get() == item) return;
+    v.emplace_back(item);
+}
+template <class T>
+void RemoveFrom(std::vector<Ref<T>>& v, T* item) {
+    v.erase(std::remove_if(v.begin(), v.end(),
+                           [item](const Ref<T>& r) { return !r || r.get() == item; }),
+            v.end());
+}
+}  // namespace
+
 // ---- Material, MeshRenderer, SpriteRenderer ----
 
 void Material::Reflect(TypeBuilder<Material>& t) {
@@ -87,15 +102,11 @@ void LevelBounds::Reflect(TypeBuilder<LevelBounds>& t) {
 ENG_COMPONENT(LevelBounds)
 
 void ViewSettings::OnEnable() {
-    if (!App::exists() || !showHelpers) return;
-    App::current().Get<RenderRegistry>().helperRequests++;
-    counted_ = true;
+    if (App::exists()) AddTo(App::current().Get<RenderRegistry>().views, this);
 }
 
 void ViewSettings::OnDisable() {
-    if (!App::exists() || !counted_) return;
-    App::current().Get<RenderRegistry>().helperRequests--;
-    counted_ = false;
+    if (App::exists()) RemoveFrom(App::current().Get<RenderRegistry>().views, this);
 }
 
 void ViewSettings::Reflect(TypeBuilder<ViewSettings>& t) {

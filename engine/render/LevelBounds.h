@@ -26,9 +26,6 @@ public:
     void OnDisable() override;
 
     static void Reflect(TypeBuilder<ViewSettings>& t);
-
-private:
-    bool counted_ = false;
 };
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/physics/ParticleSystem.h"
+#include "engine/render/LevelBounds.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Look.h"
 #include "engine/render/Renderer.h"
@@ -38,6 +39,12 @@ void RenderRegistry::add(LineRenderer* l) {
 }
 void RenderRegistry::remove(LineRenderer* l) {
     RemoveFrom(lines_, l);
+}
+
+bool RenderRegistry::helpersWanted() const {
+    for (const auto& v : views)
+        if (v && v->showHelpers) return true;
+    return false;
 }
 
 int KindRank(LookKind k) {
@@ -168,7 +175,7 @@ void SceneDraw::Draw(Painter& p, App& app, bool helpers, Renderer& renderer) {
     gas_.clear();
 
     auto& reg = app.Get<RenderRegistry>();
-    helpers = helpers || reg.helperRequests > 0;
+    helpers = helpers || reg.helpersWanted();
     auto& looks = reg.looks();
     // Drop entries whose component is gone.
     looks.erase(std::remove_if(looks.begin(), looks.end(), [](const Ref<Look>& r) { return !r; }),

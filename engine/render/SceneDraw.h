@@ -11,6 +11,7 @@ class Renderer;
 class Look;
 class LineRenderer;
 class ParticleSystem;
+class ViewSettings;
 
 // Every active look and line of the app, kept by their components as they turn on and off.
 class RenderRegistry {
@@ -23,8 +24,9 @@ public:
     std::vector<Ref<Look>>& looks() { return looks_; }
     std::vector<Ref<LineRenderer>>& lines() { return lines_; }
     uint32_t nextSeed() { return ++seed_; }
-    // Active ViewSettings asking for helpers.
-    int helperRequests = 0;
+    // Active view settings; any asking for helpers turns them on.
+    std::vector<Ref<ViewSettings>> views;
+    bool helpersWanted() const;
 
 private:
     std::vector<Ref<Look>> looks_;

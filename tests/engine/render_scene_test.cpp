@@ -147,6 +147,21 @@ TEST_F(RenderScene, HiddenLooksAreNotDrawn) {
     }
 }
 
+TEST_F(RenderScene, PathSwitchesShowOnlyWithHelpers) {
+    addLook("switch", LookKind::pathSwitch, {0, 0, 0}, {1, 1});
+    frame();
+    Color play = at({0, 0});
+    EXPECT_TRUE(Cave(play));
+    eng::Object* view = eng::CreateObject("View");
+    view->AddComponent<eng::ViewSettings>()->showHelpers = true;
+    frame();
+    Color shown = at({0, 0});
+    EXPECT_GT(shown.b, play.b + 0.1f) << "faint but visible";
+    view->SetActive(false);
+    frame();
+    EXPECT_EQ(at({0, 0}), play);
+}
+
 TEST_F(RenderScene, ColoursSetByGameCodeShow) {
     // A burnt gem: its mesh material turns black.
     auto* gem = addLook("gem", LookKind::gem, {-2, 0, 0}, {1, 1});
