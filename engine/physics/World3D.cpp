@@ -332,8 +332,7 @@ struct World3DImpl {
         }
     }
 
-    void syncBody(Body3D& b, float dt) {
-        (void)dt;
+    void syncBody(Body3D& b) {
         applySettings(b, false);
         Rigidbody& r = *b.comp;
         Transform& tf = r.object().transform();
@@ -549,11 +548,7 @@ struct World3DImpl {
         }
     }
 
-    void rebuildShape(Shape3D& s) {
-        Body3D* body = s.body;
-        (void)body;
-        attachShape(&s);
-    }
+    void rebuildShape(Shape3D& s) { attachShape(&s); }
 
     void syncShape(Shape3D& s) {
         if (!(KeyOf(*s.comp) == s.applied)) {
@@ -635,7 +630,7 @@ struct World3DImpl {
         for (size_t i = 0; i < shapes.size(); ++i)
             syncShape(*shapes[i]);
         for (Body3D* b : bodies)
-            syncBody(*b, dt);
+            syncBody(*b);
         world.stepSimulation(dt, 0, dt);
         for (Body3D* b : bodies)
             writeBack(*b);
