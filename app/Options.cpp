@@ -41,7 +41,7 @@ std::string HelpText() {
     return R"(latchworks - a physics puzzle game
 
 usage:
-  latchworks [options]        play in a window; without a display, the same as `run`
+  latchworks [play] [options] play in a window; without a display, the same as `run`
   latchworks run [options]    play headless at a fixed 60 frames a second and report
   latchworks --help
 
@@ -59,6 +59,7 @@ options:
   --do "T VERB [PATH]; ..."
                         player actions at game time T seconds:
                           tap PATH     press and release on the object or interface element
+                                       (a button's caption passes it to the button)
                           press PATH   press only
                           release      release what is pressed
                           click PATH   a button's click

@@ -20,6 +20,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/OutcomeProbe.h"
+#include "engine/ui/UiSystem.h"
 
 namespace latchworks {
 
@@ -218,6 +219,8 @@ private:
         if (a.verb == Verb::Tap || a.verb == Verb::Press || a.verb == Verb::Click) {
             obj = eng::FindObject(a.arg);
             if (!obj) return fail(2, where + "no object \"" + a.arg + "\"");
+            // A press on a button's caption reaches the button, as under the pointer.
+            if (a.verb != Verb::Click) obj = eng::UiSystem::PressTarget(obj);
         }
         result = "done";
         switch (a.verb) {

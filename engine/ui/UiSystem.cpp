@@ -291,6 +291,18 @@ Object* UiSystem::PickElement(Vec2 screen) const {
     return nullptr;
 }
 
+Object* UiSystem::PressTarget(Object* element) {
+    if (!element) return nullptr;
+    Canvas* canvas = FindCanvas(*element);
+    if (!canvas) return element;
+    for (Object* o = element; o; o = o->parentObject()) {
+        Parts p = PartsOf(*o);
+        if (Usable(p.button) || Usable(p.trigger)) return o;
+        if (o == &canvas->object()) break;
+    }
+    return element;
+}
+
 Object* UiSystem::Pick(Vec2 screen, float& depth) {
     depth = 0;
     return PickElement(screen);

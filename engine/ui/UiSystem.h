@@ -36,6 +36,10 @@ public:
     // The topmost pickable element under a window point, passed up to the nearest button or
     // event trigger above it; null when the point is over no element.
     Object* PickElement(Vec2 screen) const;
+    // What a press on `element` reaches: the element itself when it has a button or an event
+    // trigger (or is no interface element), else the nearest one above it on its canvas, as a
+    // press on a button's caption reaches the button.
+    static Object* PressTarget(Object* element);
 
     // Draws every active canvas (the interface pass calls it).
     void Draw(Painter& painter);

@@ -110,7 +110,8 @@ TEST_F(LatchworksCli, ScriptedTapsOnTheExampleSceneAreReported) {
 }
 
 TEST_F(LatchworksCli, ARunWithoutAnOutcomeRunsItsSecondsAndSavesScreenshots) {
-    std::ofstream(path("taps.txt")) << "# one tap\n\n0.25 tap Canvas/Menu/TapButton\n";
+    // A tap on the caption reaches its button, as the pointer would.
+    std::ofstream(path("taps.txt")) << "# one tap\n\n0.25 tap Canvas/Menu/TapButton/Caption\n";
     Result r = run("run --scene Example --seconds 1 --script '" + path("taps.txt") +
                    "' --screenshot '" + path("early.png") + "@0.5' --screenshot '" +
                    path("end.png") + "' --report '" + path("report.json") + "'");
