@@ -171,6 +171,26 @@ TEST_F(LatchworksCli, BadInputExitsWithStatusTwoAndOneLine) {
     }
 }
 
+TEST_F(LatchworksCli, OutputsThatCannotBeMadeExitWithStatusOne) {
+    struct Case {
+        std::string args;
+        std::string inMessage;
+    };
+    const Case cases[] = {
+        {"run --scene Example --seconds 0.1 --report /proc/latchworks-report.json",
+         "cannot write the report"},
+        {"run --scene Example --seconds 0.1 --screenshot /proc/latchworks-shot.png",
+         "could not be written"},
+        {"run --scene Example --seconds 0.1 --screenshot '" + path("late.png") + "@3'",
+         "not taken: the run ended at 0.10 s"},
+    };
+    for (const Case& c : cases) {
+        Result r = run(c.args);
+        EXPECT_EQ(r.status, 1) << c.args << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.inMessage), std::string::npos) << c.args << "\n" << r.err;
+    }
+}
+
 TEST_F(LatchworksCli, HelpListsTheOptionsAndWithoutADisplayThePlayerRunsHeadless) {
     Result help = run("--help", false);
     EXPECT_EQ(help.status, 0);
