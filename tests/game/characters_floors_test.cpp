@@ -8,6 +8,7 @@
 #include "game/characters/Pointhandler.h"
 #include "game/puzzle/LiftController.h"
 #include "game/puzzle/MagicHole.h"
+#include "game/puzzle/Slidelatch.h"
 
 using namespace chartest;
 using eng::Object;
@@ -407,6 +408,61 @@ TEST_F(World, PausedGameIgnoresContacts) {
     EXPECT_FALSE(b->AssignedIndex || b->EnemyAssignedIndex || b->GirlAssignIndex);
     EXPECT_FALSE(hero()->OnBase || enemy()->OnBase || girl()->OnBase);
     EXPECT_FALSE(PlayerController::Isdead);
+}
+
+}  // namespace
+
+namespace {
+
+std::string PinObject(const std::string& id, const char* moveType, const std::string& fields) {
+    return R"({"id":")" + id + R"(","name":")" + id +
+           R"(","tag":"pin","position":[0,-20,0],"components":[{"type":"BoxCollider"},
+             {"type":"Slidelatch","CurrentMoveType":")" +
+           moveType + "\"" + fields + "}]}";
+}
+
+// A sideways pin is a floor: it records who stands on it and may send the hero or the enemy
+// on at once; an upright pin is no floor for anyone.
+TEST_F(World, SidewaysPinsAreFloorsThatMaySendCharactersOn) {
+    load(
+        {UiJson(),
+         PinObject(
+             "side", "left",
+             R"(,"isPlayerMove":true,"Player_MoveIndex":0,"isEnemyMove":true,"Enemy_MoveIndex":0)"),
+         PinObject("upright", "up", R"(,"isPlayerMove":true,"Player_MoveIndex":0)"),
+         HeroJson({0, 5, 0}), EnemyJson({2, 5, 0}), GirlJson({4, 5, 0}),
+         BookJson("Pointhandler", {"s0"}, {CheckpointJson("s0", 1, {{{1, 5, 0}}})}),
+         BookJson("EnemyPointhandler", {"e0"}, {CheckpointJson("e0", 1, {{{3, 5, 0}}})})});
+    Object* side = eng::FindObject("side");
+    Object* upright = eng::FindObject("upright");
+    auto* latch = side->GetComponent<Slidelatch>();
+
+    hero()->OnCollisionEnter(ContactWith(upright, hero()));
+    hero()->OnCollisionStay(ContactWith(upright, hero()));
+    enemy()->OnCollisionEnter(ContactWith(upright, enemy()));
+    girl()->OnCollisionEnter(ContactWith(upright, girl()));
+    EXPECT_FALSE(hero()->OnBase || hero()->Movetonextpoint);
+    EXPECT_FALSE(enemy()->OnBase || enemy()->Movetonextpoint);
+    EXPECT_FALSE(girl()->OnBase);
+    EXPECT_FALSE(upright->GetComponent<Slidelatch>()->PlayerReff);
+
+    hero()->RgBody->setKinematic(false);
+    hero()->OnCollisionEnter(ContactWith(side, hero()));
+    enemy()->OnCollisionEnter(ContactWith(side, enemy()));
+    girl()->OnCollisionEnter(ContactWith(side, girl()));
+    EXPECT_EQ(latch->PlayerReff.get(), hero());
+    EXPECT_EQ(latch->EnemyReff.get(), enemy());
+    EXPECT_EQ(latch->GirlReff.get(), girl());
+    EXPECT_TRUE(hero()->OnBase && hero()->Movetonextpoint);
+    EXPECT_TRUE(hero()->RgBody->isKinematic() && Frozen(hero()->RgBody.get()));
+    EXPECT_TRUE(enemy()->OnBase && enemy()->Movetonextpoint);
+    EXPECT_TRUE(girl()->OnBase && Frozen(girl()->RgBody.get()));
+
+    // Leaving a sideways pin drops the hero 0.2 s later, unless he lands first.
+    hero()->OnCollisionExit(ContactWith(side, hero()));
+    EXPECT_FALSE(hero()->OnBase);
+    stepSeconds(0.22f);
+    EXPECT_FALSE(hero()->RgBody->isKinematic());
 }
 
 }  // namespace
