@@ -230,14 +230,20 @@ void UIController::LoadNextLevel() {
     Levelshandler::ReloadInGame();
 }
 
+// Pauses and opens a page. Without a page there is nothing that would end the pause, so an
+// empty slot leaves the level running.
+static void PauseAndOpen(eng::Component* page) {
+    if (!page || !page->type() || !page->type()->findMethod("Open")) return;
+    UIController::IsGamePause = true;
+    UIController::CallByName(page, "Open");
+}
+
 void UIController::ShowUpgradePage() {
-    IsGamePause = true;
-    CallByName(upgradepage.get(), "Open");
+    PauseAndOpen(upgradepage.get());
 }
 
 void UIController::ShowSettingPage() {
-    IsGamePause = true;
-    CallByName(SettingPage.get(), "Open");
+    PauseAndOpen(SettingPage.get());
 }
 
 void UIController::ShowLoadingPage() {

@@ -30,12 +30,15 @@ void LoadingPage::OnEnable() {
             });
 }
 
+// A page torn down with its scene stops listening too.
 void LoadingPage::OnDisable() {
-    // A page torn down with its scene stops listening too.
-    if (loadedSubscription_ != 0 && eng::App::exists()) {
+    stopListening();
+}
+
+void LoadingPage::stopListening() {
+    if (loadedSubscription_ != 0 && eng::App::exists())
         eng::App::current().scenes().UnsubscribeLoaded(loadedSubscription_);
-        loadedSubscription_ = 0;
-    }
+    loadedSubscription_ = 0;
 }
 
 void LoadingPage::Open() {
@@ -64,7 +67,7 @@ eng::Routine LoadingPage::ieRequestToLoadNextScene() {
 void LoadingPage::Close() {
     if (!alive()) return;
     object().SetActive(false);
-    OnDisable();
+    stopListening();
 }
 
 void LoadingPage::OnSceneLoaded(eng::Scene&, int) {

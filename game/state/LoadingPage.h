@@ -40,6 +40,7 @@ public:
     static void Reflect(eng::TypeBuilder<LoadingPage>& t);
 
 private:
+    void stopListening();
     bool Onlyonce = false;
     int loadedSubscription_ = 0;
 };

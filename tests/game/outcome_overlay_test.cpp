@@ -160,9 +160,10 @@ TEST_F(OverlayTest, SkipButtonWithoutAnAdManagerOnlyMarksTheRequest) {
 
 TEST_F(OverlayTest, ShopAndSettingsPauseAndOpenTheirPages) {
     load(2);
-    ui->ShowSettingPage();  // empty slot: paused, nothing opened
-    EXPECT_TRUE(UIController::IsGamePause);
-    UIController::IsGamePause = false;
+    // With an empty slot nothing opens, and nothing would end a pause: the level goes on.
+    ui->ShowSettingPage();
+    ui->ShowUpgradePage();
+    EXPECT_FALSE(UIController::IsGamePause);
 
     auto* settings = eng::CreateObject("Settings")->AddComponent<LaterPage>();
     auto* shop = eng::CreateObject("Shop")->AddComponent<LaterPage>();
