@@ -213,3 +213,27 @@ TEST_F(UiWorldCanvas, ElementsOfAWorldCanvasSitAtTheirWorldPositions) {
 }
 
 }  // namespace
+
+namespace {
+
+class UiOverColliders : public testsupport::AppTest {};
+
+TEST_F(UiOverColliders, AButtonOverAColliderTakesThePressAndTheColliderTheRest) {
+    app->camera().fitWorld({0, 0}, {9, 16});
+    app->scenes().LoadFromText(uitest::CanvasScene(
+        R"({"name":"Pause","components":[)" + uitest::RectJson(0, 0, 100, 100) +
+            R"(,{"type":"Image","sprite":"button"},{"type":"Button"},{"type":"PressRecorder"}]})",
+        R"({"name":"Pin","components":[{"type":"BoxCollider","size":[2,2,1]},{"type":"PressRecorder"}]})"));
+    frame();
+    Vec2 centre = app->camera().WorldToScreen({0, 0, 0});
+    ASSERT_EQ(centre, uitest::Screen(540, 960)) << "the button sits over the pin";
+    EXPECT_EQ(app->PickAt(centre), FindObject("Canvas/Pause"));
+    EXPECT_EQ(app->PickAt(app->camera().WorldToScreen({0.8f, 0, 0})), FindObject("Pin"));
+    g_presses.clear();
+    app->PointerDown(centre);
+    app->PointerUp(centre);
+    frame();
+    EXPECT_EQ(g_presses, (std::vector<std::string>{"Pause.down", "Pause.up", "Pause.click"}));
+}
+
+}  // namespace
