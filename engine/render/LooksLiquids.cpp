@@ -21,13 +21,46 @@ float Frac(float v) {
     return v - std::floor(v);
 }
 
+enum DropPlace : uint8_t { kTop = 1, kInner = 2 };
+
+// Where each drop sits in its body of liquid: at the top (no drop right above it) or inside
+// (drops on all four sides, so its rim and halo are hidden by its neighbours).
+void Classify(const LookInstance* drops, int n, std::vector<uint8_t>& place) {
+    thread_local std::unordered_set<uint64_t> cells;
+    thread_local std::vector<std::pair<int, int>> at;
+    cells.clear();
+    at.resize(static_cast<size_t>(n));
+    place.assign(static_cast<size_t>(n), 0);
+    auto key = [](int x, int y) {
+        return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(y);
+    };
+    for (int i = 0; i < n; ++i) {
+        float cell = std::max(0.01f, drops[i].size.x * std::fabs(drops[i].scale.x) * 0.9f);
+        int cx = static_cast<int>(std::floor(drops[i].position.x / cell));
+        int cy = static_cast<int>(std::floor(drops[i].position.y / cell));
+        at[static_cast<size_t>(i)] = {cx, cy};
+        cells.insert(key(cx, cy));
+    }
+    auto has = [&](int x, int y) { return cells.count(key(x, y)) > 0; };
+    for (int i = 0; i < n; ++i) {
+        auto [cx, cy] = at[static_cast<size_t>(i)];
+        uint8_t f = 0;
+        if (!has(cx, cy + 1) && !has(cx - 1, cy + 1) && !has(cx + 1, cy + 1)) f |= kTop;
+        if (has(cx, cy + 1) && has(cx, cy - 1) && has(cx - 1, cy) && has(cx + 1, cy)) f |= kInner;
+        place[static_cast<size_t>(i)] = f;
+    }
+}
+
 void DrawLava(Painter& p, const LookInstance* drops, int n) {
+    thread_local std::vector<uint8_t> place;
+    Classify(drops, n, place);
     // Halo first (additive), then crust, body and a soft molten centre, then specks and bubbles,
     // then the hot cores. Each layer covers every drop, so touching drops melt into one body.
     // Halos overlap in a pool, so a third of the drops carry a stronger one.
     for (int i = 0; i < n; ++i) {
         const LookInstance& d = drops[i];
-        if (n > 3 && Hash01(d.seed + 8) > 0.34f) continue;
+        if (place[static_cast<size_t>(i)] & kInner) continue;
+        if (n > 3 && Hash01(d.seed + 8) > 0.5f) continue;
         float r = DropRadius(p, d);
         float flicker = 0.85f + 0.15f * std::sin(d.time * 3 + static_cast<float>(d.seed % 13));
         float k = n > 3 ? 1.6f : 1.0f;
@@ -36,6 +69,7 @@ void DrawLava(Painter& p, const LookInstance* drops, int n) {
     }
     for (int i = 0; i < n; ++i) {
         const LookInstance& d = drops[i];
+        if (place[static_cast<size_t>(i)] & kInner) continue;
         p.circle(p.toScreen(d.position), DropRadius(p, d) * 1.42f,
                  d.color.a > 0 ? Shade(d.color, 0.35f) : Rgb(0x4a0a03));
     }
@@ -43,14 +77,7 @@ void DrawLava(Painter& p, const LookInstance* drops, int n) {
     for (int i = 0; i < n; ++i) {
         const LookInstance& d = drops[i];
         p.circle(p.toScreen(d.position), DropRadius(p, d) * 1.3f,
-                 d.color.a > 0 ? d.color : Rgb(0xc8300a));
-    }
-    for (int i = 0; i < n; ++i) {
-        const LookInstance& d = drops[i];
-        float r = DropRadius(p, d);
-        float swirl = d.time * 0.9f + Hash01(d.seed + 5) * 6.28f;
-        Vec2 c = p.toScreen(d.position) + Vec2{std::cos(swirl), std::sin(swirl)} * r * 0.15f;
-        p.circleGradient(c, r * 1.25f, Color{1, 0.62f, 0.12f, 0.85f}, Color{1, 0.42f, 0.06f, 0});
+                 d.color.a > 0 ? d.color : Rgb(0xd8400c));
     }
     for (int i = 0; i < n; ++i) {
         const LookInstance& d = drops[i];
@@ -79,44 +106,24 @@ void DrawLava(Painter& p, const LookInstance* drops, int n) {
         const LookInstance& d = drops[i];
         float r = DropRadius(p, d);
         float pulse = 0.75f + 0.25f * std::sin(d.time * 2.2f + Hash01(d.seed + 6) * 6.28f);
-        p.circleGradient(p.toScreen(d.position), r * 1.2f, Color{1, 0.7f, 0.2f, 0.4f * pulse},
-                         Color{1, 0.5f, 0.1f, 0}, Blend::Add);
+        // The molten centre drifts a little inside the drop.
+        float swirl = d.time * 0.9f + Hash01(d.seed + 5) * 6.28f;
+        Vec2 c = p.toScreen(d.position) + Vec2{std::cos(swirl), std::sin(swirl)} * r * 0.15f;
+        p.circleGradient(c, r * 1.3f, Color{1, 0.62f, 0.16f, 0.75f * pulse},
+                         Color{1, 0.45f, 0.1f, 0}, Blend::Add);
     }
     p.setAntialias(true);
 }
 
-// Marks the drops with no drop right above them: the top of a body of liquid.
-void FindSurface(const LookInstance* drops, int n, std::vector<char>& surface) {
-    thread_local std::unordered_set<uint64_t> cells;
-    cells.clear();
-    surface.assign(static_cast<size_t>(n), 0);
-    auto key = [](int x, int y) {
-        return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(y);
-    };
-    std::vector<std::pair<int, int>> at(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        float cell = std::max(0.01f, drops[i].size.x * std::fabs(drops[i].scale.x) * 0.9f);
-        int cx = static_cast<int>(std::floor(drops[i].position.x / cell));
-        int cy = static_cast<int>(std::floor(drops[i].position.y / cell));
-        at[static_cast<size_t>(i)] = {cx, cy};
-        cells.insert(key(cx, cy));
-    }
-    for (int i = 0; i < n; ++i) {
-        auto [cx, cy] = at[static_cast<size_t>(i)];
-        bool covered = cells.count(key(cx, cy + 1)) || cells.count(key(cx - 1, cy + 1)) ||
-                       cells.count(key(cx + 1, cy + 1));
-        surface[static_cast<size_t>(i)] = covered ? 0 : 1;
-    }
-}
-
 void DrawWater(Painter& p, const LookInstance* drops, int n) {
-    thread_local std::vector<char> surface;
-    FindSurface(drops, n, surface);
+    thread_local std::vector<uint8_t> place;
+    Classify(drops, n, place);
     // Composed alone so overlapping drops form one smooth body, then laid over translucent.
     p.beginLayer();
     p.setAntialias(true);
     for (int i = 0; i < n; ++i) {
         const LookInstance& d = drops[i];
+        if (place[static_cast<size_t>(i)] & kInner) continue;
         p.circle(p.toScreen(d.position), DropRadius(p, d) * 1.45f,
                  d.color.a > 0 ? Shade(d.color, 0.45f).withAlpha(1) : Rgb(0x1c5fae));
     }
@@ -128,7 +135,7 @@ void DrawWater(Painter& p, const LookInstance* drops, int n) {
     }
     // The top of the body is lighter: the light comes through the surface.
     for (int i = 0; i < n; ++i) {
-        if (!surface[static_cast<size_t>(i)]) continue;
+        if (!(place[static_cast<size_t>(i)] & kTop)) continue;
         const LookInstance& d = drops[i];
         float r = DropRadius(p, d);
         Color light = d.color.a > 0 ? Shade(d.color, 1.35f) : Rgb(0x8fd0ff);
@@ -141,7 +148,7 @@ void DrawWater(Painter& p, const LookInstance* drops, int n) {
         const LookInstance& d = drops[i];
         float r = DropRadius(p, d);
         Vec2 c = p.toScreen(d.position);
-        if (surface[static_cast<size_t>(i)]) {
+        if (place[static_cast<size_t>(i)] & kTop) {
             float s = std::sin(d.time * 2 + Hash01(d.seed) * 6.28f) * 0.15f;
             p.arc(c, r * 1.05f, std::max(1.5f, r * 0.16f), -2.3f + s, -0.9f + s,
                   Color{1, 1, 1, 0.75f});
@@ -280,7 +287,10 @@ void DrawBackground(Painter& p, Renderer& r, float time) {
               y0 = std::floor((c.y - s.y / 2) / tile) * tile;
         for (float y = y0; y < c.y + s.y / 2; y += tile)
             for (float x = x0; x < c.x + s.x / 2; x += tile) {
+                // Whole pixels, so neighbouring tiles meet without a seam.
                 Vec2 tl = p.toScreen(Vec2{x, y + tile}), br = p.toScreen(Vec2{x + tile, y});
+                tl = {std::round(tl.x), std::round(tl.y)};
+                br = {std::round(br.x), std::round(br.y)};
                 p.image(rock, {tl.x, tl.y, br.x - tl.x, br.y - tl.y}, Color{1, 1, 1, 0.42f},
                         {0.5f / 256, 0.5f / 256, 255.0f / 256, 255.0f / 256});
             }
