@@ -57,9 +57,9 @@ struct KeyCase {
 
 TEST_F(OverlayTest, EveryThirdLevelGrantsAKeyBeforeThePageOpens) {
     const KeyCase cases[] = {
-        {3, 0, 1, true, 1.55}, {3, std::nullopt, 1, true, 1.55},
-        {6, 2, 3, true, 1.55}, {6, 3, 3, false, 0},
-        {4, 0, 0, false, 0},   {5, 2, 2, false, 0},
+        {3, 0, 1, true, 1.55}, {3, 3, 3, false, 0}, {3, std::nullopt, 1, true, 1.55},
+        {4, 0, 0, false, 0},   {4, 3, 3, false, 0}, {6, 0, 1, true, 1.55},
+        {6, 2, 3, true, 1.55}, {6, 3, 3, false, 0}, {5, 2, 2, false, 0},
         {9, 1, 2, true, 1.55},
     };
     for (const auto& c : cases) {
