@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/Look.h"
+#include "game/characters/GirlCharController.h"
 #include "game/characters/PlayerController.h"
 #include "game/outcome/UIController.h"
 #include "game/state/Levelshandler.h"
+#include "game/state/StoreManager.h"
 #include "support/AppFixture.h"
 
 namespace {
@@ -102,5 +105,26 @@ INSTANTIATE_TEST_SUITE_P(
                  Outcome::Won},
         PlayCase{"L3_waiting_decides_nothing", 3, {}, Outcome::None}),
     [](const testing::TestParamInfo<PlayCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The templates dress the hero and the girl in the selected character's costume.
+TEST(EarlyLevelsLook, HeroAndGirlWearTheSelectedCharactersCostume) {
+    for (int character : {1, 5, 15}) {
+        eng::App app(testsupport::DefaultOptions());
+        StoreManager::Characterselected = character;
+        eng::Prefs::SetInt("LEVELSUNLOCK", 1);
+        app.scenes().LoadNow("InGame");
+        app.RunFrame(1.0f / 60);
+        ASSERT_TRUE(PlayerController::instance);
+        ASSERT_TRUE(GirlCharController::instance);
+        EXPECT_EQ(PlayerController::instance->GetComponent<eng::Look>()->currentCostume(),
+                  character);
+        EXPECT_EQ(GirlCharController::instance->GetComponent<eng::Look>()->currentCostume(),
+                  character);
+    }
+}
 
 }  // namespace
