@@ -18,9 +18,13 @@ class ParticleSystem;
 // Everything a kind's drawing needs, resolved from the object.
 struct LookInstance {
     LookKind kind = LookKind::none;
-    Vec2 position;                 // world
-    float angleDeg = 0;            // world rotation about z
-    Vec2 scale{1, 1};              // world scale (negative x mirrors)
+    Vec2 position;       // world
+    float angleDeg = 0;  // world rotation about z (used when `axes` is false)
+    Vec2 scale{1, 1};    // world scale (negative x mirrors)
+    // The object's local x and y axes seen in the view plane (world units per local unit,
+    // scale included). A turn about y shows as a mirror.
+    bool axes = false;
+    Vec2 axisX{1, 0}, axisY{0, 1};
     Vec2 size{1, 1};               // Look::size
     Color color = Color::Clear();  // alpha 0: the kind's own
     Color color2 = Color::Clear();

@@ -8,9 +8,14 @@ namespace eng {
 Pen::Pen(Painter& painter, const LookInstance& look) : p(painter) {
     o = painter.toScreen(look.position);
     float ppu = painter.camera().pixelsPerUnit();
-    float a = look.angleDeg * kDeg2Rad, c = std::cos(a), s = std::sin(a);
-    ax = Vec2{c, -s} * (look.scale.x * ppu);
-    ay = Vec2{-s, -c} * (look.scale.y * ppu);
+    if (look.axes) {
+        ax = Vec2{look.axisX.x, -look.axisX.y} * ppu;  // screen y runs down
+        ay = Vec2{look.axisY.x, -look.axisY.y} * ppu;
+    } else {
+        float a = look.angleDeg * kDeg2Rad, c = std::cos(a), s = std::sin(a);
+        ax = Vec2{c, -s} * (look.scale.x * ppu);
+        ay = Vec2{-s, -c} * (look.scale.y * ppu);
+    }
     unit = ppu * std::sqrt(std::fabs(look.scale.x * look.scale.y));
 }
 

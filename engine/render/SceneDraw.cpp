@@ -6,6 +6,7 @@
 #include "engine/render/LevelBounds.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Look.h"
+#include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 
 namespace eng {
@@ -119,8 +120,27 @@ void FillInstance(const Look& look, LookInstance& d, float time, bool helpers) {
     Vec3 scale = t.lossyScale();
     d.kind = look.kind;
     d.position = pos.xy();
-    d.angleDeg = t.rotation().eulerAngles().z;
+    Quat q = t.rotation();
+    d.angleDeg = q.eulerAngles().z;
     d.scale = {scale.x, scale.y};
+    // The local axes in the view plane. An axis turned towards the viewer would vanish; it is
+    // then taken square to the other one, keeping its side (a figure turned to face the viewer
+    // still shows, facing its last way).
+    Vec3 x3 = q * Vec3{1, 0, 0}, y3 = q * Vec3{0, 1, 0};
+    Vec2 x2 = x3.xy(), y2 = y3.xy();
+    if (y2.length() < 0.35f) y2 = Vec2{-x2.y, x2.x}.normalized();
+    if (x2.length() < 0.35f) {
+        Vec2 side = Vec2{y2.y, -y2.x}.normalized();
+        x2 = x3.x < 0 && std::fabs(x3.x) > 1e-3f ? -side : side;
+    }
+    x2 = x2.normalized();
+    y2 = y2.normalized();
+    bool flip = false;
+    for (auto& c : look.object().components())
+        if (auto* sprite = dynamic_cast<SpriteRenderer*>(c.get())) flip = sprite->flipX;
+    d.axes = true;
+    d.axisX = x2 * (flip ? -scale.x : scale.x);
+    d.axisY = y2 * scale.y;
     d.size = look.size;
     d.color = look.resolvedColor(Color::Clear());
     d.color2 = look.color2;

@@ -14,6 +14,7 @@
 #include "engine/render/Look.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SceneDraw.h"
 #include "support/AppFixture.h"
 
 namespace {
@@ -411,6 +412,36 @@ TEST_F(RenderScene, FiguresTakeTheirPoseFromTheAnimator) {
     auto* body = child->AddComponent<eng::Look>();
     body->kind = LookKind::hero;
     EXPECT_EQ(body->currentPose(), eng::CharacterPose::Die);
+}
+
+TEST_F(RenderScene, LooksFollowTheirObjectsTurnsInTheViewPlane) {
+    struct Case {
+        Vec3 euler;
+        Vec3 scale;
+        bool flipSprite;
+        Vec2 axisX, axisY;
+        const char* what;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {1, 1, 1}, false, {1, 0}, {0, 1}, "unturned"},
+        {{0, 0, 90}, {1, 1, 1}, false, {0, 1}, {-1, 0}, "a quarter turn about z"},
+        {{0, 180, 0}, {1, 1, 1}, false, {-1, 0}, {0, 1}, "turned round about y: mirrored"},
+        {{0, 90, 0}, {1, 1, 1}, false, {1, 0}, {0, 1}, "facing the viewer: still drawn"},
+        {{0, 0, 0}, {2, 0.5f, 1}, false, {2, 0}, {0, 0.5f}, "scaled"},
+        {{0, 0, 0}, {1, 1, 1}, true, {-1, 0}, {0, 1}, "sprite flipped"},
+    };
+    for (const Case& c : cases) {
+        auto* l = addLook(c.what, LookKind::stone, {0, 0, 0}, {1, 1});
+        l->transform().setLocalEulerAngles(c.euler);
+        l->transform().setLocalScale(c.scale);
+        if (c.flipSprite) l->object().AddComponent<eng::SpriteRenderer>()->flipX = true;
+        eng::LookInstance d;
+        eng::FillInstance(*l, d, 0, false);
+        EXPECT_NEAR(d.axisX.x, c.axisX.x, 1e-3f) << c.what;
+        EXPECT_NEAR(d.axisX.y, c.axisX.y, 1e-3f) << c.what;
+        EXPECT_NEAR(d.axisY.x, c.axisY.x, 1e-3f) << c.what;
+        EXPECT_NEAR(d.axisY.y, c.axisY.y, 1e-3f) << c.what;
+    }
 }
 
 TEST_F(RenderScene, CostumeComesFromTheActiveCostumeChild) {
