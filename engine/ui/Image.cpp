@@ -1,5 +1,7 @@
 #include "engine/ui/Image.h"
 
+#include "engine/core/App.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprites.h"
 
@@ -26,6 +28,9 @@ void Image::setFillAmount(float amount) {
 }
 
 Vec2 Image::nativeSize() const {
+    if (texture) {
+        if (Renderer* r = App::current().Find<Renderer>()) return r->textureSize(texture);
+    }
     return UiSprites::NativeSize(sprite);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Object.h"
+#include "engine/render/Painter.h"
 
 namespace eng {
 
@@ -16,6 +17,10 @@ public:
     bool shadow = true;              // "shadow": soft drop shadow where the sprite has one
     // "fillAmount": 0..1 of the width shown from the left; clamped whenever it is read.
 
+    // A picture made in code (a downloaded icon: Renderer::CreateTexture or LoadTexture), drawn
+    // in place of the sprite while set.
+    TextureHandle texture;
+
     static void Reflect(TypeBuilder<Image>& t);
 
     float fillAmount() const;
@@ -25,7 +30,8 @@ public:
     float alpha() const { return color.a; }
     void setAlpha(float a) { color.a = a; }
 
-    // Sizes the element's rectangle to the sprite's own size (anchors left as they are).
+    // Sizes the element's rectangle to the sprite's (or texture's) own size, in canvas units of
+    // one reference pixel per texture pixel (anchors left as they are).
     void SetNativeSize();
     Vec2 nativeSize() const;
 

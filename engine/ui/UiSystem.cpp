@@ -409,7 +409,7 @@ void UiSystem::Draw(Painter& painter) {
             Vec2 q[4] = {q0[0], q0[1], q0[2], q0[3]};
             SqueezeOwn(parts, in, q);
             Color tint = OwnTint(parts, in);
-            if (Usable(parts.image) && !parts.image->sprite.empty()) {
+            if (Usable(parts.image) && (parts.image->texture || !parts.image->sprite.empty())) {
                 const Image& img = *parts.image;
                 float fill = img.fillAmount();
                 Color col = Mul(img.color, tint);
@@ -420,7 +420,10 @@ void UiSystem::Draw(Painter& painter) {
                         SpriteFrame cut{f.origin, f.axisU * fill, f.axisV};
                         painter.pushClip(cut.bounds());
                     }
-                    if (const SpriteInfo* s = UiSprites::Find(img.sprite)) {
+                    if (img.texture) {
+                        Vec2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+                        painter.imageQuad(img.texture, q, uvs, col);
+                    } else if (const SpriteInfo* s = UiSprites::Find(img.sprite)) {
                         s->draw(painter, f, SpriteStyle{col, img.shadow, impl_->dot(renderer)});
                     } else {
                         auto it = impl_->namedTextures.find(img.sprite);

@@ -190,6 +190,26 @@ TEST_F(UiDrawing, PicturesDrawWhereTheyAreCutByFillAndHiddenWithTheirPage) {
     EXPECT_TRUE(Red(pixel(540 + 200, 1360))) << "the full bar";
 }
 
+TEST_F(UiDrawing, APictureMadeInCodeDrawsInPlaceOfTheSprite) {
+    // A downloaded icon: pixels turned into a texture, shown by an image at its own size.
+    app->scenes().LoadFromText(uitest::CanvasScene(
+        R"({"name":"Icon","components":[{"type":"RectTransform"},{"type":"Image","sprite":"coin"}]})"));
+    auto& r = app->Get<Renderer>();
+    r.Open();
+    std::vector<uint8_t> red(64 * 32 * 4);
+    for (size_t i = 0; i < red.size(); i += 4) {
+        red[i] = 255;
+        red[i + 3] = 255;
+    }
+    auto* img = FindObject("Canvas/Icon")->GetComponent<Image>();
+    img->texture = r.CreateTexture(64, 32, red.data());
+    img->SetNativeSize();
+    EXPECT_EQ(FindObject("Canvas/Icon")->GetComponent<RectTransform>()->size(), (Vec2{64, 32}));
+    r.Render();
+    EXPECT_TRUE(Red(pixel(540 + 28, 960 - 12)));
+    EXPECT_FALSE(Red(pixel(540, 960 + 24))) << "above the picture";
+}
+
 TEST_F(UiDrawing, LabelsDrawTheirTextAndReuseTheRenderedLine) {
     app->scenes().LoadFromText(uitest::CanvasScene(
         R"({"name":"Label","components":[)" + uitest::RectJson(0, 0, 800, 200) +
