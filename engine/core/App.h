@@ -18,6 +18,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Static.h"
 #include "engine/core/Store.h"
 
 namespace eng {
