@@ -4,6 +4,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/OutcomeProbe.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprites.h"
