@@ -1,7 +1,5 @@
 #include "game/characters/GirlCharController.h"
 
-#include <cmath>
-
 #include "game/characters/BaseController.h"
 #include "game/characters/PlayerController.h"
 #include "game/outcome/UIController.h"
@@ -49,12 +47,10 @@ void GirlCharController::ChangeAnimation(std::string anim) {
 
 void GirlCharController::ChangeDirection() {
     if (!PlayerController::instance) return;
-    eng::Vec3 to = PlayerController::instance->transform().position() - transform().position();
-    to.y = 0;
-    if (to.x == 0 && to.z == 0) return;
-    // Yaw that turns her forward axis (+z) towards the hero.
-    const float yaw = std::atan2(to.x, to.z) * 57.2957795f;
-    transform().setEulerAngles({0, yaw, 0});
+    // Figures are drawn facing +x; a half turn about the vertical axis faces them the other way.
+    const float dx =
+        PlayerController::instance->transform().position().x - transform().position().x;
+    transform().setEulerAngles({0, dx >= 0 ? 0.0f : 180.0f, 0});
 }
 
 void GirlCharController::CallDeath() {

@@ -289,3 +289,17 @@ TEST_F(World, SpawnerCopiesTheSelectedCharacter) {
 }
 
 }  // namespace
+
+namespace {
+
+// She turns towards the hero's side of the view: a half turn when he stands to her left.
+TEST_F(World, GirlTurnsToTheHerosSide) {
+    load({UiJson(), HeroJson({-2, 5, 0}), GirlJson({3, 5, 0})});
+    girl()->ChangeDirection();
+    EXPECT_TRUE(girl()->transform().rotation().approx(eng::Quat::Euler(0, 180, 0)));
+    hero()->transform().setPosition({6, 5, 0});
+    girl()->ChangeDirection();
+    EXPECT_TRUE(girl()->transform().rotation().approx(eng::Quat::Identity()));
+}
+
+}  // namespace
