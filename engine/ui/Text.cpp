@@ -19,6 +19,7 @@ void Text::Reflect(TypeBuilder<Text>& t) {
         .field("outlineColor", &Text::outlineColor)
         .field("shadow", &Text::shadow)
         .field("bestFit", &Text::bestFit)
+        .field("wrap", &Text::wrap)
         .field("raycastTarget", &Text::raycastTarget)
         .method("setText", &Text::setText)
         .method("setAlpha", &Text::setAlpha);

@@ -31,7 +31,9 @@ public:
     float outlineWidth = 0;                           // "outlineWidth", canvas units; 0 for none
     Color outlineColor{0.1f, 0.08f, 0.2f, 1};         // "outlineColor"
     bool shadow = false;                              // "shadow": soft drop shadow
-    bool bestFit = true;         // "bestFit": shrinks to fit the rectangle's width
+    bool bestFit =
+        true;           // "bestFit": shrinks to fit the rectangle (its width; wrapped, its height)
+    bool wrap = false;  // "wrap": breaks lines at the rectangle's width
     bool raycastTarget = false;  // "raycastTarget"
 
     static void Reflect(TypeBuilder<Text>& t);

@@ -189,11 +189,11 @@ struct UiSystem::Impl {
     }
 
     const TextEntry* line(Renderer& r, const std::string& s, int px, bool bold, int outline,
-                          int align) {
+                          int align, int wrap = 0) {
         std::string key = s;
         key += '\x1f';
-        key += std::to_string(px) + (bold ? "b" : "r") + std::to_string(outline) + "a" +
-               std::to_string(align);
+        key += std::to_string(px) + (bold ? "b" : "r") + std::to_string(outline) + "w" +
+               std::to_string(wrap) + "a" + std::to_string(align);
         auto it = texts.find(key);
         if (it != texts.end()) {
             it->second.lastDraw = drawSeq;
@@ -202,7 +202,7 @@ struct UiSystem::Impl {
         TextEntry e;
         e.lastDraw = drawSeq;
         TextRasterizer::Bitmap bmp;
-        if (TextRasterizer::Shared().Render(s, px, bold, outline, align, bmp)) {
+        if (TextRasterizer::Shared().Render(s, px, bold, outline, align, wrap, bmp)) {
             e.texture = r.CreateTexture(bmp.width, bmp.height, bmp.rgba.data());
             e.width = bmp.width;
             e.height = bmp.height;
@@ -355,18 +355,33 @@ void DrawTextElement(Painter& painter, Renderer& renderer, UiSystem::Impl& impl,
         if (!impl.fontWarned) impl.fontWarned = true;
         return;
     }
-    if (t.bestFit && W > 1) {
-        Vec2 m = raster.Measure(t.text, px, t.bold);
-        if (m.x > W * 0.98f) px *= W * 0.98f / m.x;
-    }
     int h = static_cast<int>(t.alignment) % 3;  // 0 left, 1 centre, 2 right
     int v = static_cast<int>(t.alignment) / 3;  // 0 upper, 1 middle, 2 lower
-    float bucket = Bucket(px);
-    float s = px / bucket;
+    float bucket = 0, s = 1;
+    int wrap = 0;
+    const UiSystem::Impl::TextEntry* body = nullptr;
+    if (t.wrap && W > 1) {
+        // Broken at the rectangle's width; with best fit, smaller until the lines fit its height.
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            bucket = Bucket(px);
+            s = px / bucket;
+            wrap = std::max(1, static_cast<int>(W / s));
+            body = impl.line(renderer, t.text, static_cast<int>(bucket), t.bold, 0, h, wrap);
+            if (!t.bestFit || !body || body->height * s <= H * 1.02f || px < 6) break;
+            px *= std::max(0.6f, std::sqrt(H / (body->height * s)));
+        }
+    } else {
+        if (t.bestFit && W > 1) {
+            Vec2 m = raster.Measure(t.text, px, t.bold);
+            if (m.x > W * 0.98f) px *= W * 0.98f / m.x;
+        }
+        bucket = Bucket(px);
+        s = px / bucket;
+        body = impl.line(renderer, t.text, static_cast<int>(bucket), t.bold, 0, h);
+    }
+    if (!body) return;
     int outline =
         t.outlineWidth > 0 ? std::max(1, static_cast<int>(std::lround(t.outlineWidth * k / s))) : 0;
-    const auto* body = impl.line(renderer, t.text, static_cast<int>(bucket), t.bold, 0, h);
-    if (!body) return;
     float dw = body->width * s, dh = body->height * s;
     float x = h == 0 ? 0 : h == 1 ? (W - dw) / 2 : W - dw;
     float y = v == 0 ? H - dh : v == 1 ? (H - dh) / 2 : 0;
@@ -382,7 +397,8 @@ void DrawTextElement(Painter& painter, Renderer& renderer, UiSystem::Impl& impl,
     Color main = Mul(t.color, tint);
     const UiSystem::Impl::TextEntry* rim = nullptr;
     if (outline > 0)
-        rim = impl.line(renderer, t.text, static_cast<int>(bucket), t.bold, outline, h);
+        rim = impl.line(renderer, t.text, static_cast<int>(bucket), t.bold, outline, h,
+                        wrap > 0 ? wrap + 2 * outline : 0);
     if (t.shadow) {
         float drop = std::max(1.0f, px * 0.07f);
         const auto* sh = rim ? rim : body;

@@ -138,14 +138,15 @@ Vec2 TextRasterizer::Measure(const std::string& text, float pixelSize, bool bold
 }
 
 bool TextRasterizer::Render(const std::string& text, int pixelSize, bool bold, int outline,
-                            int align, Bitmap& out) {
+                            int align, int wrapWidth, Bitmap& out) {
     TTF_Font* f = impl_->font(PointSizeFor(static_cast<float>(pixelSize)), bold, outline);
     if (!f || text.empty()) return false;
     TTF_SetFontWrappedAlign(f, align == 1   ? TTF_WRAPPED_ALIGN_CENTER
                                : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
                                             : TTF_WRAPPED_ALIGN_LEFT);
     SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, 0);
+    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white,
+                                                    static_cast<Uint32>(std::max(0, wrapWidth)));
     if (!s) return false;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(s);

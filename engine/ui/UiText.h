@@ -23,9 +23,10 @@ public:
         std::vector<uint8_t> rgba;
     };
     // Renders white text (with `outline` pixels of outline around every glyph when > 0); lines
-    // are aligned left (0), centred (1) or right (2). False when nothing could be drawn.
+    // are aligned left (0), centred (1) or right (2), and broken at `wrapWidth` pixels when it is
+    // above 0 (else only at newlines). False when nothing could be drawn.
     bool Render(const std::string& text, int pixelSize, bool bold, int outline, int align,
-                Bitmap& out);
+                int wrapWidth, Bitmap& out);
 
     struct Impl;
 

@@ -190,6 +190,24 @@ TEST_F(UiDrawing, PicturesDrawWhereTheyAreCutByFillAndHiddenWithTheirPage) {
     EXPECT_TRUE(Red(pixel(540 + 200, 1360))) << "the full bar";
 }
 
+TEST_F(UiDrawing, AWrappedLabelBreaksAtItsWidth) {
+    app->scenes().LoadFromText(uitest::CanvasScene(
+        R"({"name":"Hint","components":[)" + uitest::RectJson(0, 0, 400, 300) +
+        R"(,{"type":"Text","text":"HHHH HHHH","fontSize":100,"color":[1,0,0,1],"bold":true,
+            "wrap":true}]})"));
+    app->Get<Renderer>().Render();
+    auto redIn = [&](float y0, float y1) {
+        int n = 0;
+        for (float x = 350; x <= 730; x += 8)
+            for (float y = y0; y <= y1; y += 8)
+                n += Red(pixel(x, y)) ? 1 : 0;
+        return n;
+    };
+    // Canvas y: the rectangle spans 810..1110; two lines of 100 fill its middle.
+    EXPECT_GT(redIn(1005, 1040), 10) << "the first word on the upper line";
+    EXPECT_GT(redIn(885, 915), 10) << "the second word on the lower line";
+}
+
 TEST_F(UiDrawing, APictureMadeInCodeDrawsInPlaceOfTheSprite) {
     // A downloaded icon: pixels turned into a texture, shown by an image at its own size.
     app->scenes().LoadFromText(uitest::CanvasScene(
