@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
@@ -164,9 +163,7 @@ struct UiSystem::Impl {
     };
     std::unordered_map<std::string, TextEntry> texts;
     std::unordered_map<std::string, TextureHandle> namedTextures;
-    std::set<std::string> unknownSprites;
     uint64_t drawSeq = 0;
-    bool fontWarned = false;
     TextureHandle softDot;
 
     // White, opaque in the middle, fading smoothly to clear at the rim (shadows are cut from it).
@@ -351,10 +348,7 @@ void DrawTextElement(Painter& painter, Renderer& renderer, UiSystem::Impl& impl,
     float px = t.fontSize * k;
     if (px < 2.0f) return;
     auto& raster = TextRasterizer::Shared();
-    if (!raster.available()) {
-        if (!impl.fontWarned) impl.fontWarned = true;
-        return;
-    }
+    if (!raster.available()) return;            // warned once when the font was looked for
     int h = static_cast<int>(t.alignment) % 3;  // 0 left, 1 centre, 2 right
     int v = static_cast<int>(t.alignment) / 3;  // 0 upper, 1 middle, 2 lower
     float bucket = 0, s = 1;
