@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/physics/Physics3D.h"
 #include "engine/render/Look.h"
 #include "game/characters/GirlCharController.h"
 #include "game/characters/PlayerController.h"
 #include "game/outcome/UIController.h"
+#include "game/puzzle/Slidelatch.h"
 #include "game/state/Levelshandler.h"
 #include "game/state/StoreManager.h"
 #include "support/AppFixture.h"
@@ -124,6 +126,40 @@ TEST(EarlyLevelsLook, HeroAndGirlWearTheSelectedCharactersCostume) {
                   character);
         EXPECT_EQ(GirlCharController::instance->GetComponent<eng::Look>()->currentCostume(),
                   character);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Every pin of the first levels can be tapped: its tap area lies on the play area, clear of the
+// overlay's bands at the top (1.5) and bottom (1), and is at least 0.8 across.
+TEST(EarlyLevelsLayout, PinsLieInTheTappableBand) {
+    for (int level = 1; level <= 3; ++level) {
+        eng::App app(testsupport::DefaultOptions());
+        eng::Prefs::SetInt("LEVELSUNLOCK", level);
+        app.scenes().LoadNow("InGame");
+        app.RunFrame(1.0f / 60);
+        eng::Object* root = eng::FindObject("Levels/Level" + std::to_string(level));
+        ASSERT_TRUE(root && root->activeInHierarchy()) << level;
+        auto pins = root->GetComponentsInChildren<Slidelatch>();
+        EXPECT_GE(pins.size(), 2u) << "level " << level << " offers a choice";
+        for (Slidelatch* pin : pins) {
+            for (auto* box : pin->object().GetComponents<eng::BoxCollider>()) {
+                if (!box->isTrigger) continue;  // the tap area
+                eng::Vec3 c = pin->transform().position();
+                eng::Vec3 half = box->size * 0.5f;
+                EXPECT_GE(std::min(box->size.x, box->size.y), 0.8f) << pin->object().path();
+                EXPECT_GE(c.x + half.x, -4.5f) << pin->object().path();
+                EXPECT_LE(c.x - half.x, 4.5f) << pin->object().path();
+                EXPECT_LE(c.y + half.y, 8.0f - 1.5f) << pin->object().path();
+                EXPECT_GE(c.y - half.y, -8.0f + 1.0f) << pin->object().path();
+                // Most of the area is on screen.
+                EXPECT_GE(std::min(c.x + half.x, 4.5f) - std::max(c.x - half.x, -4.5f), 0.8f)
+                    << pin->object().path();
+            }
+        }
     }
 }
 
