@@ -23,12 +23,15 @@ struct Tap {
 };
 
 enum class Outcome { None, Won, Lost };
+// Who is lost with the level.
+enum class Victim { None, Hero, Girl };
 
 struct PlayCase {
     const char* name;
     int level;
     std::vector<Tap> taps;
     Outcome expected;
+    Victim victim = Victim::None;
 };
 
 std::string OutcomeName(Outcome o) {
@@ -69,6 +72,11 @@ TEST_P(EarlyLevels, PlaysToItsOutcome) {
     const PlayCase& c = GetParam();
     Outcome got = play(c, 10.0f);
     EXPECT_EQ(OutcomeName(got), OutcomeName(c.expected)) << c.name;
+    if (c.expected == Outcome::Lost) {
+        ASSERT_TRUE(PlayerController::instance && GirlCharController::instance);
+        EXPECT_EQ(bool(PlayerController::Isdead), c.victim == Victim::Hero) << c.name;
+        EXPECT_EQ(GirlCharController::instance->Isdead, c.victim == Victim::Girl) << c.name;
+    }
     if (c.expected == Outcome::Won) {
         ASSERT_TRUE(PlayerController::instance);
         EXPECT_TRUE(PlayerController::instance->isReachGirl);
@@ -88,19 +96,30 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // Level 1: the gate lets him walk to her; the floor pin drops him onto the enemy.
         PlayCase{"L1_gate_wins", 1, {{1.0f, kL1Gate}}, Outcome::Won},
-        PlayCase{"L1_floor_loses", 1, {{1.0f, kL1Floor}}, Outcome::Lost},
-        PlayCase{
-            "L1_floor_after_gate_loses", 1, {{1.0f, kL1Gate}, {1.2f, kL1Floor}}, Outcome::Lost},
+        PlayCase{"L1_floor_loses", 1, {{1.0f, kL1Floor}}, Outcome::Lost, Victim::Hero},
+        PlayCase{"L1_floor_after_gate_loses",
+                 1,
+                 {{1.0f, kL1Gate}, {1.2f, kL1Floor}},
+                 Outcome::Lost,
+                 Victim::Hero},
         PlayCase{"L1_waiting_decides_nothing", 1, {}, Outcome::None},
         // Level 2: dropped onto the base he is walked to her; dropping her feeds the enemy.
         PlayCase{"L2_hero_pin_wins", 2, {{1.0f, kL2Hero}}, Outcome::Won},
-        PlayCase{"L2_girl_pin_loses", 2, {{1.0f, kL2Girl}}, Outcome::Lost},
-        PlayCase{"L2_girl_pin_second_loses", 2, {{1.0f, kL2Hero}, {1.5f, kL2Girl}}, Outcome::Lost},
+        PlayCase{"L2_girl_pin_loses", 2, {{1.0f, kL2Girl}}, Outcome::Lost, Victim::Girl},
+        PlayCase{"L2_girl_pin_second_loses",
+                 2,
+                 {{1.0f, kL2Hero}, {1.5f, kL2Girl}},
+                 Outcome::Lost,
+                 Victim::Girl},
         PlayCase{"L2_waiting_decides_nothing", 2, {}, Outcome::None},
         // Level 3: the trapdoor first, then the gate; the gate first sends the enemy at him.
         PlayCase{"L3_trap_then_gate_wins", 3, {{1.0f, kL3Trap}, {2.0f, kL3Gate}}, Outcome::Won},
-        PlayCase{"L3_gate_alone_loses", 3, {{1.0f, kL3Gate}}, Outcome::Lost},
-        PlayCase{"L3_gate_then_trap_loses", 3, {{1.0f, kL3Gate}, {1.7f, kL3Trap}}, Outcome::Lost},
+        PlayCase{"L3_gate_alone_loses", 3, {{1.0f, kL3Gate}}, Outcome::Lost, Victim::Girl},
+        PlayCase{"L3_gate_then_trap_loses",
+                 3,
+                 {{1.0f, kL3Gate}, {1.7f, kL3Trap}},
+                 Outcome::Lost,
+                 Victim::Girl},
         PlayCase{"L3_tapping_the_gate_twice_changes_nothing",
                  3,
                  {{1.0f, kL3Trap}, {2.0f, kL3Gate}, {2.1f, kL3Gate}},
