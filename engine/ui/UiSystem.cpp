@@ -365,13 +365,16 @@ void DrawTextElement(Painter& painter, Renderer& renderer, UiSystem::Impl& impl,
             px *= std::max(0.6f, std::sqrt(H / (body->height * s)));
         }
     } else {
-        if (t.bestFit && W > 1) {
-            Vec2 m = raster.Measure(t.text, px, t.bold);
-            if (m.x > W * 0.98f) px *= W * 0.98f / m.x;
-        }
         bucket = Bucket(px);
         s = px / bucket;
         body = impl.line(renderer, t.text, static_cast<int>(bucket), t.bold, 0, h);
+        // Best fit from the rendered line's width (both lines stay cached: no font work per frame).
+        if (body && t.bestFit && W > 1 && body->width * s > W * 0.98f) {
+            px *= W * 0.98f / (body->width * s);
+            bucket = Bucket(px);
+            s = px / bucket;
+            body = impl.line(renderer, t.text, static_cast<int>(bucket), t.bold, 0, h);
+        }
     }
     if (!body) return;
     int outline =

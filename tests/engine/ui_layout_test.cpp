@@ -190,6 +190,21 @@ TEST_F(UiDrawing, PicturesDrawWhereTheyAreCutByFillAndHiddenWithTheirPage) {
     EXPECT_TRUE(Red(pixel(540 + 200, 1360))) << "the full bar";
 }
 
+TEST_F(UiDrawing, ALabelTooWideForItsRectangleShrinksToFit) {
+    app->scenes().LoadFromText(uitest::CanvasScene(
+        R"({"name":"Price","components":[)" + uitest::RectJson(0, 0, 300, 200) +
+        R"(,{"type":"Text","text":"HHHHHHHHHH","fontSize":160,"color":[1,0,0,1],"bold":true}]})"));
+    app->Get<Renderer>().Render();
+    int inside = 0, outside = 0;
+    for (float x = 300; x <= 780; x += 6) {
+        bool in = x > 390 && x < 690;
+        for (float y = 900; y <= 1020; y += 6)
+            (in ? inside : outside) += Red(pixel(x, y)) ? 1 : 0;
+    }
+    EXPECT_GT(inside, 10);
+    EXPECT_EQ(outside, 0) << "nothing spills past the rectangle's sides";
+}
+
 TEST_F(UiDrawing, AWrappedLabelBreaksAtItsWidth) {
     app->scenes().LoadFromText(uitest::CanvasScene(
         R"({"name":"Hint","components":[)" + uitest::RectJson(0, 0, 400, 300) +
