@@ -14,6 +14,10 @@
 #include "game/puzzle/WaterCreator.h"
 
 namespace {
+// Tags compared on every contact, made once.
+const std::string kPlayer = "Player", kEnemy = "Enemy", kGirl = "Girl", kGems = "Gems",
+                  kLava = "Lava", kBase = "Base", kPin = "pin";
+
 // Delays in seconds.
 constexpr float kHeroLavaHide = 2, kHeroLavaDeath = 2;
 constexpr float kGirlLavaHide = 1;
@@ -92,13 +96,13 @@ void CheckCollision::ApplyRules(eng::Object& other, bool isTrigger) {
     EnemyController* enemy = EnemyController::instance.get();
 
     // 1
-    if (own == "Player" && other.CompareTag("Gems")) {
+    if (own == kPlayer && other.CompareTag(kGems)) {
         if (!isTrigger)
             if (auto* col = object().GetComponent<eng::Collider2D>()) col->setEnabled(false);
         HeroShowLevelComplete();
     }
     // 2
-    if (own == "Player" && other.CompareTag("Lava")) {
+    if (own == kPlayer && other.CompareTag(kLava)) {
         HideSpawnerAfter(kHeroLavaHide);
         if (hero) {
             hero->ChangeCharMaterial();
@@ -107,12 +111,12 @@ void CheckCollision::ApplyRules(eng::Object& other, bool isTrigger) {
         if (isTrigger) PlayShock();
     }
     // 3
-    if (own == "Girl" && other.CompareTag("Lava")) {
+    if (own == kGirl && other.CompareTag(kLava)) {
         HideSpawnerAfter(kGirlLavaHide);
         if (GirlCharController::instance) GirlCharController::instance->CallDeath();
     }
     // 4
-    if (own == "Enemy" && other.CompareTag("Lava")) {
+    if (own == kEnemy && other.CompareTag(kLava)) {
         HideSpawnerAfter(kEnemyLavaHide);
         if (isTrigger) {
             if (UIController::instance) StartRoutine(UIController::instance->ShowEnemyEmoji());
@@ -127,7 +131,7 @@ void CheckCollision::ApplyRules(eng::Object& other, bool isTrigger) {
         }
     }
     // 5
-    if (own == "Gems" && other.CompareTag("Lava")) {
+    if (own == kGems && other.CompareTag(kLava)) {
         if (auto* mesh = object().GetComponent<eng::MeshRenderer>()) mesh->setColor(GemColor);
         if (!UIController::IsLevelFail) {
             HideSpawnerAfter(kGemBurnHide);
@@ -136,18 +140,18 @@ void CheckCollision::ApplyRules(eng::Object& other, bool isTrigger) {
         }
     }
     // 6, 7
-    if (own == "Player" && other.CompareTag("Enemy")) HeroCallDeath();
-    if (own == "Enemy" && other.CompareTag("Player")) HeroCallDeath();
+    if (own == kPlayer && other.CompareTag(kEnemy)) HeroCallDeath();
+    if (own == kEnemy && other.CompareTag(kPlayer)) HeroCallDeath();
     // 8, 9
-    if (own == "Player" && other.CompareTag("Girl")) Reunion();
-    if (own == "Girl" && other.CompareTag("Player")) Reunion();
+    if (own == kPlayer && other.CompareTag(kGirl)) Reunion();
+    if (own == kGirl && other.CompareTag(kPlayer)) Reunion();
     // 10
-    if (own == "Gems" && other.CompareTag("Base")) FreezeBodies(object());
+    if (own == kGems && other.CompareTag(kBase)) FreezeBodies(object());
     // 11, 12: a second call after row 1 is ignored by the hero
-    if (own == "Player" && other.CompareTag("Gems")) HeroShowLevelComplete();
-    if (own == "Gems" && other.CompareTag("Player")) HeroShowLevelComplete();
+    if (own == kPlayer && other.CompareTag(kGems)) HeroShowLevelComplete();
+    if (own == kGems && other.CompareTag(kPlayer)) HeroShowLevelComplete();
     // 13
-    if (!isTrigger && own == "Gems" && other.CompareTag("Enemy") && enemy && !enemy->isReachGirl) {
+    if (!isTrigger && own == kGems && other.CompareTag(kEnemy) && enemy && !enemy->isReachGirl) {
         eng::Log::Info("GEMs AND ENEMY...");
         enemy->isReachGirl = true;
         ShowLevelFailAfter(kGemsEnemyFail);
@@ -173,13 +177,13 @@ void CheckCollision::Reunion() {
 
 void CheckCollision::OnCollisionEnter(const eng::Collision& c) {
     if (!c.other) return;
-    if (tag == "Gems" && c.other->CompareTag("Base")) {
+    if (tag == kGems && c.other->CompareTag(kBase)) {
         if (auto* body = object().GetComponent<eng::Rigidbody>()) {
             body->setKinematic(true);
             body->setConstraints(eng::RigidbodyConstraints::FreezeAll);
         }
     }
-    if (tag == "Gems" && c.other->CompareTag("pin")) {
+    if (tag == kGems && c.other->CompareTag(kPin)) {
         if (GemController::instance && GemController::instance->Startactionnow)
             GemController::instance->Startactionnow = false;
         if (auto* body = object().GetComponent<eng::Rigidbody>())
@@ -192,7 +196,7 @@ void CheckCollision::OnParticleCollision(eng::Object& other) {
     gasObj = &other;
     ++hits;
     if (hits != 1) return;
-    if (tag == "Gems") {
+    if (tag == kGems) {
         if (auto* mesh = object().GetComponent<eng::MeshRenderer>()) {
             mesh->setColor(GemColor);
             if (!UIController::IsLevelFail) {
@@ -208,9 +212,9 @@ void CheckCollision::OnParticleCollision(eng::Object& other) {
 void CheckCollision::DestroySelf() {
     if (gasObj)
         if (auto* gas = gasObj->GetComponent<GasPoison>()) StartRoutine(gas->DestroyGradually());
-    if (tag == "Player") HeroCallDeath();
-    if (tag == "Enemy" && EnemyController::instance) EnemyController::instance->CallDeath();
-    if (tag == "Girl" && GirlCharController::instance) GirlCharController::instance->CallDeath();
+    if (tag == kPlayer) HeroCallDeath();
+    if (tag == kEnemy && EnemyController::instance) EnemyController::instance->CallDeath();
+    if (tag == kGirl && GirlCharController::instance) GirlCharController::instance->CallDeath();
 }
 
 void CheckCollision::Reflect(eng::TypeBuilder<CheckCollision>& t) {

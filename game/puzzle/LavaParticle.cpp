@@ -2,11 +2,15 @@
 
 #include "game/outcome/UIController.h"
 
+namespace {
+const std::string kEnemy = "Enemy", kPlayer = "Player", kGirl = "Girl";
+}
+
 void LavaParticle::OnCollisionEnter2D(const eng::Collision& c) {
     if (!c.other) return;
     eng::Object& other = *c.other;
     if (other.layer() == kBurnLayer) Burn(other);
-    if (other.CompareTag("Enemy") || other.CompareTag("Player") || other.CompareTag("Girl"))
+    if (other.CompareTag(kEnemy) || other.CompareTag(kPlayer) || other.CompareTag(kGirl))
         Burn(other);
 }
 

@@ -75,12 +75,13 @@ TEST_F(GasTest, GasOnTheGirlKillsHerAfterAFifthOfASecondAndTheCloudGoes) {
     EXPECT_FALSE(gasAlive());
 }
 
-// The follower deactivates itself the frame after the hero's death, which ends the removal it
+// The follower (larger than the hero's own body, so that the gas meets it first) deactivates
+// itself the frame after the hero's death, which ends the removal it
 // started: that cloud stays, and later particles are ignored.
 TEST_F(GasTest, GasOnTheHeroFollowerKillsHimAndTheCloudStays) {
     std::string follower = R"([{"id":"hp","name":"HeroProxy","tag":"Player",
         "components":[{"type":"Rigidbody2D","isKinematic":true},
-          {"type":"CircleCollider2D","radius":0.3},
+          {"type":"BoxCollider2D","size":[0.8,1.8]},
           {"type":"CheckCollision","isFollowPlayer":true}]}])";
     load({chartest::UiJson(), HeroJson({0, -0.5f, 0}, "", follower), GasJson({0, 2.5f, 0})});
     ASSERT_TRUE(untilFirstHit("HeroProxy"));
