@@ -102,6 +102,9 @@ struct WaitForFixedUpdate {
 };
 
 // Checked at each resumption point of the frame (with the scheduled calls).
+// Keep it in a named local (`eng::WaitUntil done(fn); co_await done;`): GCC 12 destroys some
+// temporaries of a co_await expression twice when a waiting routine is stopped, and a condition
+// that captures a shared value would then release it twice.
 struct WaitUntil {
     std::function<bool()> condition;
     explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}

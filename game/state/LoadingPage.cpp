@@ -61,7 +61,10 @@ eng::Routine LoadingPage::ieRequestToLoadNextScene() {
     if (Levelname.get().empty()) co_return;
     _async = eng::App::current().scenes().LoadSceneAsync(Levelname);
     auto op = _async;
-    co_await eng::WaitUntil([op] { return op->isDone(); });
+    // The awaited condition is a named local: GCC 12 destroys some temporaries of a co_await
+    // expression twice when a waiting routine is stopped.
+    eng::WaitUntil loaded([op] { return op->isDone(); });
+    co_await loaded;
 }
 
 void LoadingPage::Close() {
