@@ -220,6 +220,18 @@ TEST_F(ContactTest, GemOnABaseFreezesItsBody) {
     EXPECT_EQ(comp<eng::Rigidbody2D>("gem")->constraints(), eng::RigidbodyConstraints2D::FreezeAll);
 }
 
+// With two pools the slot names the one that started last, and only that pool is hidden.
+TEST_F(ContactTest, BurnHidesOnlyThePoolThatStartedLast) {
+    world(
+        {R"({"id":"second","name":"Second","components":[{"type":"WaterCreator","isPipe":false}]})",
+         ContactJson("proxy", "Player")});
+    ASSERT_EQ(WaterCreator::instance.get(), comp<WaterCreator>("Second"));
+    contact("proxy", "lava");
+    stepSeconds(2.1f);
+    EXPECT_TRUE(poolShown());
+    EXPECT_FALSE(obj("Second")->activeSelf());
+}
+
 // Characters absent: every row still runs its other steps and nothing breaks.
 TEST_F(ContactTest, RowsSkipAbsentCharactersAndSpawner) {
     load({ContactJson("proxy", "Player"), ContactJson("eproxy", "Enemy"),
