@@ -162,8 +162,8 @@ void EngineLevel4(benchmark::State& state, bool pouring) {
     state.counters["drops"] = drops;
     state.counters["msPerFrame"] = 1000 * total / frames;
     state.counters["allocsPerFrame"] = static_cast<double>(allocs) / frames;
-    PerFrame()[std::string(pouring ? "pouring" : "settled") + "/engine/" + std::to_string(drops)] =
-        total / frames;
+    const char* phase = gWithoutStandIns ? "no-stand-ins" : pouring ? "pouring" : "settled";
+    PerFrame()[std::string(phase) + "/engine/" + std::to_string(drops)] = total / frames;
 }
 
 void RawLevel4(benchmark::State& state, bool pouring) {
