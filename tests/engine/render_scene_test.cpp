@@ -138,12 +138,13 @@ TEST_F(RenderScene, HiddenLooksAreNotDrawn) {
     for (const Case& c : cases) {
         auto* gem = addLook(c.what, LookKind::gem, {0, 0, 0}, {1, 1});
         gem->variant = 1;
+        eng::Ref<eng::Look> ref(gem);
         frame();
         ASSERT_TRUE(Blueish(at({0, 0}))) << c.what << ": shown before hiding";
         c.hide(*gem);
         frame();
         EXPECT_TRUE(Cave(at({0, 0}))) << c.what;
-        if (gem->gameObject() && !gem->object().destroyed()) eng::Destroy(gem->gameObject());
+        if (ref) eng::Destroy(ref->gameObject());
         frame();
     }
 }

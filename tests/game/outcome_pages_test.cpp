@@ -169,9 +169,10 @@ TEST_F(PagesTest, TheWaysOnActOncePerOpeningOfThePage) {
     for (const auto& c : cases) {
         restart();
         win(2);
+        eng::Ref<LevelCompletePage> page(lc);
         (lc->*c.first)();
         frame();
-        (lc->*c.second)();
+        if (page) (page.get()->*c.second)();  // a page already replaced takes no second tap
         advance(3.0f);
         EXPECT_EQ(StoreManager::GET_COINS(), c.coins) << c.name;
         EXPECT_EQ(stored("LEVELSUNLOCK"), c.unlocked) << c.name;
