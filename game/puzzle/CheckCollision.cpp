@@ -17,6 +17,8 @@ namespace {
 // Tags compared on every contact, made once.
 const std::string kPlayer = "Player", kEnemy = "Enemy", kGirl = "Girl", kGems = "Gems",
                   kLava = "Lava", kBase = "Base", kPin = "pin";
+const std::string kHideLavaAndWater = "HideLavaAndWater", kShowLevelFail = "ShowLevelFail",
+                  kCallDeath = "CallDeath", kDestroySelf = "DestroySelf";
 
 // Delays in seconds.
 constexpr float kHeroLavaHide = 2, kHeroLavaDeath = 2;
@@ -28,7 +30,7 @@ constexpr float kGasDestroySelf = 0.2f;
 constexpr float kGasGemFail = 2.5f;
 
 void HideSpawnerAfter(float seconds) {
-    if (WaterCreator::instance) WaterCreator::instance->Invoke("HideLavaAndWater", seconds);
+    if (WaterCreator::instance) WaterCreator::instance->Invoke(kHideLavaAndWater, seconds);
 }
 
 void PlayShock() {
@@ -36,7 +38,7 @@ void PlayShock() {
 }
 
 void ShowLevelFailAfter(float seconds) {
-    if (UIController::instance) UIController::instance->Invoke("ShowLevelFail", seconds);
+    if (UIController::instance) UIController::instance->Invoke(kShowLevelFail, seconds);
 }
 
 void HeroShowLevelComplete() {
@@ -106,7 +108,7 @@ void CheckCollision::ApplyRules(eng::Object& other, bool isTrigger) {
         HideSpawnerAfter(kHeroLavaHide);
         if (hero) {
             hero->ChangeCharMaterial();
-            hero->Invoke("CallDeath", kHeroLavaDeath);
+            hero->Invoke(kCallDeath, kHeroLavaDeath);
         }
         if (isTrigger) PlayShock();
     }
@@ -122,7 +124,7 @@ void CheckCollision::ApplyRules(eng::Object& other, bool isTrigger) {
             if (UIController::instance) StartRoutine(UIController::instance->ShowEnemyEmoji());
             if (enemy) {
                 enemy->ChangeCharMaterial();
-                enemy->Invoke("CallDeath", kEnemyLavaDeath);
+                enemy->Invoke(kCallDeath, kEnemyLavaDeath);
             }
             PlayShock();
         } else {
@@ -205,7 +207,7 @@ void CheckCollision::OnParticleCollision(eng::Object& other) {
             }
         }
     }
-    Invoke("DestroySelf", kGasDestroySelf);
+    Invoke(kDestroySelf, kGasDestroySelf);
     burnStarted = true;
 }
 
