@@ -7,5 +7,7 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec "$here/build/latchworks" "$@"
 fi
-echo "No display found: playing level 1 headless."
-exec "$here/build/latchworks" run --level 1 --seconds 12 --report - "$@"
+# The demonstration keeps its progress in memory, so the player's own progress is untouched.
+echo "No display found: playing level 1 headless (the hero's gate pin is tapped at 1.5 s)."
+exec "$here/build/latchworks" run --no-save --level 1 --do "1.5 tap Levels/Level1/GatePin" \
+  --until won --seconds 12 "$@"
