@@ -1,5 +1,7 @@
 #include "game/characters/EnemyController.h"
 
+#include "game/characters/PathWalker.h"
+
 #include "engine/anim/Tween.h"
 #include "game/characters/BaseController.h"
 #include "game/characters/GirlCharController.h"
@@ -9,7 +11,6 @@
 #include "game/puzzle/Slidelatch.h"
 
 namespace {
-constexpr float kReachDistance = 0.15f;
 constexpr float kFallPush = 1200.0f;  // units/s^2, for one physics step
 }  // namespace
 
@@ -46,8 +47,7 @@ void EnemyController::Movetonextpointfunc(int indexvalue) {
     }
     OnBase = true;
     ChangeAnimation("Walk");
-    if (Pathindexvalue >= 0 && static_cast<size_t>(Pathindexvalue) < Angle.size())
-        transform().setRotation(Angle[static_cast<size_t>(Pathindexvalue)]);
+    PathWalker::Face(transform(), Angle, Pathindexvalue);
 }
 
 void EnemyController::FixedUpdate() {
@@ -55,35 +55,9 @@ void EnemyController::FixedUpdate() {
     if (UIController::isLevelComplete || UIController::IsLevelFail || UIController::IsGamePause)
         return;
     if (!Movetonextpoint) return;
-    const int count = static_cast<int>(Path.size());
-    // An empty segment, or an index that no longer fits the list: hold still where it is.
-    if (count == 0 || Pathindexvalue < 0 || Pathindexvalue >= count) return;
-
-    eng::Vec3 position = transform().position();
-    bool hold = false;
-    if (eng::Vec3::Distance(position, Path[static_cast<size_t>(Pathindexvalue)]) < kReachDistance) {
-        const int next = reach ? Pathindexvalue - 1 : Pathindexvalue + 1;
-        if (next < 0 || next >= count)
-            hold = true;  // the step would leave Path
-        else
-            Pathindexvalue = next;
-    }
     Speedvalue = Assignspeedvalue;
-    if (!hold)
-        transform().setPosition(eng::Vec3::MoveTowards(position,
-                                                       Path[static_cast<size_t>(Pathindexvalue)],
-                                                       Speedvalue * eng::Time::deltaTime()));
-
-    const size_t at = static_cast<size_t>(Pathindexvalue);
-    if (reach) {
-        if (Pathindexvalue <= 0) {
-            reach = false;
-            if (at < Angle.size()) transform().setRotation(Angle[at]);
-        }
-    } else if (Pathindexvalue == count - 1) {
-        reach = true;
-        if (at < Angle.size()) transform().setRotation(Angle[at]);
-    }
+    PathWalker::Step(transform(), Path, Angle, Pathindexvalue, reach, Speedvalue,
+                     eng::Time::deltaTime());
 }
 
 void EnemyController::CallDeath() {

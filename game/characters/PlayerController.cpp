@@ -1,5 +1,7 @@
 #include "game/characters/PlayerController.h"
 
+#include "game/characters/PathWalker.h"
+
 #include "engine/anim/Tween.h"
 #include "game/characters/EnemyController.h"
 #include "game/characters/GirlCharController.h"
@@ -11,7 +13,6 @@
 
 namespace {
 // Within this distance a waypoint counts as reached.
-constexpr float kReachDistance = 0.15f;
 constexpr float kFallPush = 1000.0f;  // units/s^2, for one physics step
 
 Slidelatch* sidewaysPin(const eng::Collision& c) {
@@ -91,8 +92,7 @@ void PlayerController::Movetonextpointfunc(int indexvalue) {
     OnBase = true;
     Stopnow = false;
     ChangeAnimation("Wlak");
-    if (!Angle.empty() && Pathindexvalue >= 0 && static_cast<size_t>(Pathindexvalue) < Angle.size())
-        transform().setRotation(Angle[static_cast<size_t>(Pathindexvalue)]);
+    PathWalker::Face(transform(), Angle, Pathindexvalue);
 }
 
 void PlayerController::FixedUpdate() {
@@ -100,35 +100,9 @@ void PlayerController::FixedUpdate() {
     if (UIController::isLevelComplete || UIController::IsLevelFail || UIController::IsGamePause)
         return;
     if (CurrentAnim == PlayerAnimStatus::Walk || !Movetonextpoint) return;
-    const int count = static_cast<int>(Path.size());
-    // An empty segment, or an index that no longer fits the list: hold still where he is.
-    if (count == 0 || Pathindexvalue < 0 || Pathindexvalue >= count) return;
-
-    eng::Vec3 position = transform().position();
-    bool hold = false;
-    if (eng::Vec3::Distance(position, Path[static_cast<size_t>(Pathindexvalue)]) < kReachDistance) {
-        const int next = reach ? Pathindexvalue - 1 : Pathindexvalue + 1;
-        if (next < 0 || next >= count)
-            hold = true;  // the step would leave Path
-        else
-            Pathindexvalue = next;
-    }
     Speedvalue = Assignspeedvalue;
-    if (!hold)
-        transform().setPosition(eng::Vec3::MoveTowards(position,
-                                                       Path[static_cast<size_t>(Pathindexvalue)],
-                                                       Speedvalue * eng::Time::deltaTime()));
-
-    const size_t at = static_cast<size_t>(Pathindexvalue);
-    if (reach) {
-        if (Pathindexvalue <= 0) {
-            reach = false;
-            if (at < Angle.size()) transform().setRotation(Angle[at]);
-        }
-    } else if (Pathindexvalue == count - 1) {
-        reach = true;
-        if (at < Angle.size()) transform().setRotation(Angle[at]);
-    }
+    PathWalker::Step(transform(), Path, Angle, Pathindexvalue, reach, Speedvalue,
+                     eng::Time::deltaTime());
 }
 
 // ---------------------------------------------------------------- outcome
