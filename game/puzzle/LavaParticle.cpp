@@ -19,6 +19,8 @@ void LavaParticle::Burn(eng::Object& other) {
     if (UIController::instance && UIController::instance->lavaWaterContactEffect) {
         eng::Object* effect = eng::Instantiate(*UIController::instance->lavaWaterContactEffect);
         effect->transform().setPosition(other.transform().position());
+        // The overlay keeps its effect inactive so that it does not play at load; the copy plays.
+        effect->SetActive(true);
     }
     eng::Destroy(&object(), kBurnDelay);
     eng::Destroy(&other, kBurnDelay);

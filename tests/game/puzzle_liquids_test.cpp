@@ -196,6 +196,25 @@ TEST_F(LiquidTest, LavaBurnsLayerTwelveAndCharactersOncePerTestThatHolds) {
     }
 }
 
+// The overlay keeps its effect inactive so that it does not play at load; the copy must play.
+TEST_F(LiquidTest, BurnPlaysACopyOfAnInactiveEffectWhereTheOtherObjectIs) {
+    load({R"({"id":"ui","name":"UI","components":[{"type":"UIController",
+            "lavaWaterContactEffect":"#splash"}],"children":[{"id":"splash","name":"Splash",
+            "active":false,"components":[{"type":"ParticleSystem","loop":false,"burstCount":5,
+            "rateOverTime":0,"collision":false}]}]})",
+          LavaDrop({0.5f, 0.6f, 0}), Target("Block", "Player", 0)});
+    stepSeconds(0.3f);
+    ASSERT_EQ(eng::Log::Count("...Block"), 1);
+    eng::Object* copy = nullptr;
+    for (eng::Object* r : app->scene().roots())
+        if (r->name() == "Splash(Clone)") copy = r;
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->activeInHierarchy());
+    EXPECT_TRUE(copy->GetComponent<eng::ParticleSystem>()->isAlive());
+    EXPECT_NEAR(copy->transform().position().x, 0, 1e-4f);  // the block's centre, not the drop's
+    EXPECT_FALSE(obj("UI/Splash")->activeSelf());
+}
+
 TEST_F(LiquidTest, BurnWithoutOverlayStillDestroysBothAfterAFractionOfASecond) {
     load({LavaDrop({0, 0.5f, 0}), Target("Hero proxy", "Player", 0)});
     for (int i = 0; i < 30 && !eng::Log::Contains("...Hero proxy"); ++i)
