@@ -177,9 +177,11 @@ TEST_F(ContactTest, GemsReachingTheEnemyLoseOnceAndOnlyOnContact) {
     EXPECT_FALSE(enemy()->isReachGirl);
     EXPECT_FALSE(eng::Log::Contains("GEMs AND ENEMY..."));
 
+    enemy()->Anim->setEnabled(false);  // held still, as on a floor
     contact("gem", "Enemy");
     EXPECT_EQ(eng::Log::Count("GEMs AND ENEMY..."), 1);
     EXPECT_TRUE(enemy()->isReachGirl);
+    EXPECT_TRUE(enemy()->Anim->enabled());
     EXPECT_EQ(StateOf(enemy()->Anim.get()), "Jump");
     EXPECT_TRUE(ui()->IsInvoking("ShowLevelFail"));
     contact("gem", "Enemy");  // the enemy has already reached the treasure: nothing more
