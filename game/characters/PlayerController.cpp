@@ -12,7 +12,6 @@
 #include "game/state/StoreManager.h"
 
 namespace {
-// Within this distance a waypoint counts as reached.
 constexpr float kFallPush = 1000.0f;  // units/s^2, for one physics step
 
 Slidelatch* sidewaysPin(const eng::Collision& c) {
