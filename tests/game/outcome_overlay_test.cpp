@@ -4,6 +4,9 @@
 
 #include "engine/anim/Tween.h"
 #include "engine/ui/OutcomeProbe.h"
+#include "game/characters/EnemyController.h"
+#include "game/characters/GirlCharController.h"
+#include "game/characters/PlayerController.h"
 #include "outcome_support.h"
 
 namespace {
@@ -76,6 +79,7 @@ TEST_F(OverlayTest, EveryThirdLevelGrantsAKeyBeforeThePageOpens) {
         EXPECT_TRUE(UIController::isLevelComplete) << name;
         EXPECT_FALSE(active(ui->BigKeyParent)) << name;
         EXPECT_EQ(audio().playCount("Key"), c.flies ? 1 : 0) << name;
+        EXPECT_EQ(audio().playCount("Coins"), c.flies ? 1 : 0) << name;  // as the key lands
         // The new key shows in its slot; the level is hidden behind the page.
         for (int slot = 0; slot < 3; ++slot)
             EXPECT_EQ(ui->Allkeys[slot]->gameObject()->activeSelf(), slot < c.keysAfter)
@@ -198,6 +202,72 @@ TEST_F(OverlayTest, ReactionIconsGrowThenShrinkAndStayActiveAtZeroSize) {
     ui->StartRoutine(ui->ShowEnemyEmoji());
     advance(0.6f);
     EXPECT_FALSE(ui->SmallEmojiIcon[4]->activeSelf());
+}
+
+// Bare hero, girl and enemy, each with an emoji anchor of its own.
+struct ReactionCase {
+    int index;
+    int girlIcon, heroIcon;
+};
+
+TEST_F(OverlayTest, ReactionIconsShowOverThePresentCharacters) {
+    const ReactionCase cases[] = {{0, 0, 2}, {1, 1, 3}};
+    for (const auto& c : cases) {
+        restart();
+        load(2);
+        const eng::Vec3 heroAt{-3, 4, 0}, girlAt{3, 4, 0}, enemyAt{6, 5, 0};
+        auto anchor = [](const char* name, eng::Vec3 at) {
+            eng::Object* a = eng::CreateObject(name);
+            a->transform().setPosition(at);
+            return eng::Ref<eng::Transform>(&a->transform());
+        };
+        eng::CreateObject("Hero")->AddComponent<PlayerController>()->EmojiPosi =
+            anchor("HeroEmoji", heroAt);
+        eng::CreateObject("Girl")->AddComponent<GirlCharController>()->EmojiPosi =
+            anchor("GirlEmoji", girlAt);
+        eng::CreateObject("Enemy")->AddComponent<EnemyController>()->EmojiPosi =
+            anchor("EnemyEmoji", enemyAt);
+        frame();  // the characters start and register
+        ASSERT_TRUE(PlayerController::instance && GirlCharController::instance &&
+                    EnemyController::instance);
+
+        ui->StartRoutine(ui->ShowEmojiIcons(c.index));
+        frame();
+        eng::Object* girl = ui->SmallEmojiIcon[c.girlIcon].get();
+        eng::Object* hero = ui->SmallEmojiIcon[c.heroIcon].get();
+        for (auto [icon, at] : {std::pair{girl, girlAt}, std::pair{hero, heroAt}}) {
+            EXPECT_TRUE(icon->activeSelf()) << icon->name();
+            EXPECT_NEAR(icon->transform().position().x, at.x, 1e-4f) << icon->name();
+            EXPECT_NEAR(icon->transform().position().y, at.y, 1e-4f) << icon->name();
+        }
+        // Only this reaction's icons: the other pair stays hidden.
+        EXPECT_FALSE(ui->SmallEmojiIcon[1 - c.index]->activeSelf());
+        EXPECT_FALSE(ui->SmallEmojiIcon[3 - c.index]->activeSelf());
+        advance(0.25f);  // growing linearly over 0.5 s
+        EXPECT_NEAR(girl->transform().localScale().x, 0.5f, 0.05f);
+        EXPECT_NEAR(hero->transform().localScale().y, 0.5f, 0.05f);
+        advance(0.5f);
+        EXPECT_NEAR(girl->transform().localScale().x, 1.0f, 1e-4f);
+        advance(0.5f);  // shrinking since 1 s
+        EXPECT_NEAR(hero->transform().localScale().x, 0.5f, 0.05f);
+        advance(0.5f);
+        for (eng::Object* icon : {girl, hero}) {
+            EXPECT_TRUE(icon->activeSelf()) << icon->name();
+            EXPECT_NEAR(icon->transform().localScale().x, 0.0f, 1e-4f) << icon->name();
+        }
+
+        // The enemy's icon over its anchor shows for 0.5 s while it grows.
+        eng::Object* enemy = ui->SmallEmojiIcon[4].get();
+        ui->StartRoutine(ui->ShowEnemyEmoji());
+        EXPECT_TRUE(enemy->activeSelf());
+        EXPECT_NEAR(enemy->transform().position().x, enemyAt.x, 1e-4f);
+        EXPECT_NEAR(enemy->transform().position().y, enemyAt.y, 1e-4f);
+        advance(0.25f);
+        EXPECT_TRUE(enemy->activeSelf());
+        EXPECT_NEAR(enemy->transform().localScale().x, 0.5f, 0.05f);
+        advance(0.3f);
+        EXPECT_FALSE(enemy->activeSelf());
+    }
 }
 
 }  // namespace

@@ -351,6 +351,30 @@ TEST_F(PagesTest, FailPageCoinVideoPaysAThousand) {
     EXPECT_EQ(audio().playCount("Coins"), 0);  // the fail page's burst has no sound-player clip
 }
 
+TEST_F(PagesTest, TheLevelsMusicLoopsAndThePagesPlayTheirsOnce) {
+    load(2);
+    ASSERT_FALSE(audio().plays().empty());
+    EXPECT_EQ(audio().plays().back().clip, "InGame");
+    EXPECT_TRUE(audio().plays().back().loop);
+    for (bool won : {true, false}) {
+        restart();
+        load(2);
+        if (won)
+            ui->LevelCompleted();
+        else
+            ui->ShowLevelFail();
+        frame();
+        const char* clip = won ? "Lc" : "LF";
+        EXPECT_EQ(audio().playCount(clip), 1) << clip;
+        EXPECT_FALSE(audio().isPlaying("InGame")) << clip;  // the page's music replaces it
+        for (const auto& p : audio().plays()) {
+            if (p.clip == clip) {
+                EXPECT_FALSE(p.loop) << clip;
+            }
+        }
+    }
+}
+
 TEST_F(PagesTest, OpeningAPageHidesTheHint) {
     load(2);
     HelpController* help = HelpController::instance.get();
