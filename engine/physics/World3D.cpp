@@ -1,6 +1,11 @@
 // The 3D world on Bullet: bodies and collision objects kept in step with the components and
 // transforms, contact gathering (kinematic-static pairs included), rays.
+// Deriving from Bullet's shapes emits their inline members here, where GCC 12 misreads one
+// of them (btBoxShape::getPlane) as reading an uninitialised vector.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <btBulletDynamicsCommon.h>
+#pragma GCC diagnostic pop
 
 #include <algorithm>
 #include <cmath>
@@ -72,6 +77,23 @@ ShapeKey3 KeyOf(const Collider& c) {
 Vec3 Abs(Vec3 v) {
     return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
 }
+
+// Bounds reach this far beyond a shape's faces. A box resting flush on another lies a rounding
+// error away from it; the compound of a body tests its children's bounds against the other
+// shape's without the broadphase's allowance, so flush pairs would otherwise never be measured.
+// Only the bounds grow: the surfaces that collide and that rays hit stay where they are.
+constexpr float kBoundsSkin = 0.5f * PhysicsWorld3D::kContactSkin;
+
+template <class Shape>
+struct Skinned : Shape {
+    using Shape::Shape;
+    void getAabb(const btTransform& t, btVector3& lo, btVector3& hi) const override {
+        Shape::getAabb(t, lo, hi);
+        const btVector3 skin(kBoundsSkin, kBoundsSkin, kBoundsSkin);
+        lo -= skin;
+        hi += skin;
+    }
+};
 
 }  // namespace
 
@@ -232,15 +254,20 @@ struct World3DImpl {
         // Fast falls (a pushed character covers 0.4 units a step) stop at the surface they
         // reach instead of sinking into it: sweep a sphere that fits inside the body.
         if (!b.solids.empty()) {
-            btVector3 lo, hi;
-            b.compound.getAabb(btTransform::getIdentity(), lo, hi);
-            btVector3 ext = hi - lo;
+            btVector3 ext = innerExtent(b);
             float inner = 0.5f * static_cast<float>(std::min(ext.x(), std::min(ext.y(), ext.z())));
             b.rb->setCcdMotionThreshold(inner * 0.5f);
             b.rb->setCcdSweptSphereRadius(inner * 0.8f);
         }
         updateMass(b);
         addToWorld(b);
+    }
+
+    // Size of the box around a body's solid colliders (their faces, not their grown bounds).
+    static btVector3 innerExtent(Body3D& b) {
+        btVector3 lo, hi;
+        b.compound.getAabb(btTransform::getIdentity(), lo, hi);
+        return hi - lo - btVector3(2, 2, 2) * kBoundsSkin;
     }
 
     void addToWorld(Body3D& b) {
@@ -267,7 +294,13 @@ struct World3DImpl {
         } else {
             float m = std::max(b.comp->mass, 1e-4f);
             btVector3 inertia(m * 0.1f, m * 0.1f, m * 0.1f);
-            if (!b.solids.empty()) b.compound.calculateLocalInertia(m, inertia);
+            if (!b.solids.empty()) {
+                // The inertia of the box around the children, as Bullet's compound gives it,
+                // measured without the bounds' skin.
+                btVector3 size = innerExtent(b);
+                btVector3 sq = size * size;
+                inertia = btVector3(sq.y() + sq.z(), sq.x() + sq.z(), sq.x() + sq.y()) * (m / 12);
+            }
             b.rb->setMassProps(m, inertia);
         }
         b.rb->updateInertiaTensor();
@@ -458,7 +491,7 @@ struct World3DImpl {
                 Vec3 h = Abs(b.size.scaled(sc)) * 0.5f;
                 h = {std::max(h.x, 1e-3f), std::max(h.y, 1e-3f), std::max(h.z, 1e-3f)};
                 s.half = h;
-                auto* box = new btBoxShape(B(h));
+                auto* box = new Skinned<btBoxShape>(B(h));
                 box->setMargin(std::min(0.04f, std::min(h.x, std::min(h.y, h.z)) * 0.5f));
                 s.shape = box;
                 break;
@@ -468,7 +501,7 @@ struct World3DImpl {
                 center = sp.center;
                 s.radius =
                     std::max(1e-3f, std::fabs(sp.radius) * std::max(sc.x, std::max(sc.y, sc.z)));
-                s.shape = new btSphereShape(s.radius);
+                s.shape = new Skinned<btSphereShape>(s.radius);
                 break;
             }
             case Collider::Kind::Capsule: {
@@ -485,11 +518,11 @@ struct World3DImpl {
                 s.halfLine = line / 2;
                 s.axis = axis;
                 if (axis == 0)
-                    s.shape = new btCapsuleShapeX(r, line);
+                    s.shape = new Skinned<btCapsuleShapeX>(r, line);
                 else if (axis == 2)
-                    s.shape = new btCapsuleShapeZ(r, line);
+                    s.shape = new Skinned<btCapsuleShapeZ>(r, line);
                 else
-                    s.shape = new btCapsuleShape(r, line);
+                    s.shape = new Skinned<btCapsuleShape>(r, line);
                 break;
             }
             default:

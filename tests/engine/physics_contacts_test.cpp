@@ -215,4 +215,98 @@ TEST_F(PhysicsContacts, FallingBodiesLandAndStay) {
     EXPECT_EQ(r2->lastOther, floor2);
 }
 
+struct FlushCase {
+    const char* name;
+    Vec3 moverSize;
+    float moverCenterY;  // the mover's collider centre below or above its object
+    float yaw;           // the mover turned about y, degrees
+    Vec3 floorSize;
+    float floorCenterY;
+    float floorTop;  // y of the floor's top face
+    float gap;       // mover's bottom above the floor's top; 0 is flush
+    bool touching;
+};
+
+// Boxes resting exactly on each other touch whatever their sizes and however awkward the
+// height: a character placed flush on a floor gets begin, continues every step, and ends when
+// lifted off. A visible gap is no contact.
+TEST_F(PhysicsContacts, FlushBoxesTouch) {
+    const Vec3 hero{0.7f, 1.6f, 0.7f}, base{3, 1, 4};
+    const FlushCase cases[] = {
+        {"unit on unit", {1, 1, 1}, 0, 0, {4, 1, 1}, 0, 0.5f, 0, true},
+        {"character on thin floor", {0.6f, 1.6f, 1}, 0, 0, {4, 0.4f, 1}, 0, 0.2f, 0, true},
+        {"hero on a level's base", hero, 0, 0, base, -0.3f, -4.8f, 0, true},
+        {"enemy on a level's base", {0.8f, 1.7f, 0.8f}, 0, 0, base, -0.3f, -4.8f, 0, true},
+        {"floor top -3.1", {0.6f, 1.6f, 1}, 0, 0, {4, 0.4f, 1}, 0, -3.1f, 0, true},
+        {"floor top 2.35", hero, 0, 0, {3, 0.25f, 1}, 0, 2.35f, 0, true},
+        {"far from the origin", hero, 0, 0, base, -0.3f, 41.37f, 0, true},
+        {"small on wide", {0.2f, 0.2f, 0.2f}, 0, 0, {9, 0.4f, 4}, 0, 1.15f, 0, true},
+        {"collider off its object's centre", {0.6f, 1.6f, 1}, 0.35f, 0, base, -0.3f, 0.2f, 0, true},
+        {"turned to walk", {0.6f, 1.6f, 1}, 0, 90, {4, 0.4f, 1}, 0, -3.1f, 0, true},
+        {"gap of 0.05", {0.6f, 1.6f, 1}, 0, 0, {4, 0.4f, 1}, 0, 0.2f, 0.05f, false},
+        {"gap of 0.02", hero, 0, 0, base, -0.3f, -4.8f, 0.02f, false},
+    };
+    for (const FlushCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const float x = 0.3f;
+        Object* floor = Box3D("Floor", Kind::Static,
+                              {x, c.floorTop - c.floorSize.y / 2 - c.floorCenterY, 0}, c.floorSize);
+        floor->GetComponent<eng::BoxCollider>()->center = {0, c.floorCenterY, 0};
+        auto moverAt = [&](float bottom) {
+            return Vec3{x, bottom + c.moverSize.y / 2 - c.moverCenterY, 0};
+        };
+        Object* mover = Box3D("Mover", Kind::Kinematic, moverAt(c.floorTop + c.gap), c.moverSize);
+        mover->GetComponent<eng::BoxCollider>()->center = {0, c.moverCenterY, 0};
+        mover->transform().setEulerAngles({0, c.yaw, 0});
+        auto* r = mover->AddComponent<Recorder>();
+        Steps(*app, 5);
+        EXPECT_EQ(r->enter, c.touching ? 1 : 0);
+        EXPECT_EQ(r->stay, c.touching ? 4 : 0);
+        if (c.touching) {
+            EXPECT_EQ(r->lastOther, floor);
+        }
+        mover->transform().setPosition(moverAt(c.floorTop + 0.1f));
+        Steps(*app, 2);
+        EXPECT_EQ(r->exit, c.touching ? 1 : 0);
+        eng::Destroy(floor);
+        eng::Destroy(mover);
+        Steps(*app, 1);
+    }
+}
+
+// Floors laid flush side by side: a character walking across touches the next floor once his
+// edge is over it and leaves the first once he is clear of it, never standing on neither. (Box
+// edges are rounded by Bullet's collision margin, 0.04 on each box, hence the allowance.)
+TEST_F(PhysicsContacts, WalkingAcrossFlushFloors) {
+    Object* left = Box3D("Left", Kind::Static, {-3, -5, 0}, {3, 1, 4});
+    Object* middle = Box3D("Middle", Kind::Static, {0, -5, 0}, {3, 1, 4});
+    for (Object* f : {left, middle})
+        f->GetComponent<eng::BoxCollider>()->center = {0, -0.3f, 0};
+    Object* hero = Box3D("Hero", Kind::Kinematic, {-2.9f, -4.0f, 0}, {0.7f, 1.6f, 0.7f});
+    struct Seen : eng::Component {
+        std::vector<std::string> log;
+        void OnCollisionEnter(const eng::Collision& c) override {
+            log.push_back("begin " + c.other->name());
+        }
+        void OnCollisionExit(const eng::Collision& c) override {
+            log.push_back("end " + c.other->name());
+        }
+    };
+    auto* seen = hero->AddComponent<Seen>();
+    float beginAt = 0, endAt = 0;
+    for (float x = -2.9f; x < 0; x += 0.02f) {
+        hero->transform().setPosition({x, -4.0f, 0});
+        size_t before = seen->log.size();
+        Steps(*app, 1);
+        for (size_t i = before; i < seen->log.size(); ++i) {
+            if (seen->log[i] == "begin Middle") beginAt = x;
+            if (seen->log[i] == "end Left") endAt = x;
+        }
+    }
+    const std::vector<std::string> expected{"begin Left", "begin Middle", "end Left"};
+    EXPECT_EQ(seen->log, expected);
+    EXPECT_NEAR(beginAt, -1.5f - 0.35f, 0.1f);
+    EXPECT_NEAR(endAt, -1.5f + 0.35f, 0.1f);
+}
+
 }  // namespace
