@@ -1,9 +1,9 @@
 #pragma once
 // Internal to the physics area: collider slots, the touching-pair table shared by both worlds
 // and the delivery of contact and trigger events to components.
+#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Events.h"
@@ -71,9 +71,15 @@ struct ContactEvent {
 };
 
 // Pairs touching in the last step. A pair seen again continues; one not seen ends.
+// The pairs lie in one array (swap-removed when they end) found through an open-addressed
+// index, so a step in which pairs begin and end allocates nothing once the table has reached
+// its largest size.
 class PairTable {
 public:
-    PairTable() { pairs_.reserve(1024); }
+    PairTable() {
+        entries_.reserve(kInitialCapacity);
+        index_.assign(2 * kInitialCapacity, kEmpty);
+    }
     void beginStep() { ++stamp_; }
 
     // Records that a and b touch in this step. Points and normal are merged for repeated calls.
@@ -84,16 +90,23 @@ public:
             normal = -normal;
             relVel = -relVel;
         }
-        uint64_t key = (static_cast<uint64_t>(a) << 32) | b;
-        auto [it, inserted] = pairs_.try_emplace(key);
-        Entry& e = it->second;
-        if (inserted) {
+        const uint64_t key = KeyOf(a, b);
+        size_t bucket = findBucket(key);
+        if (index_[bucket] == kEmpty) {
+            if (2 * (entries_.size() + 1) > index_.size()) {
+                grow();
+                bucket = findBucket(key);
+            }
+            index_[bucket] = static_cast<uint32_t>(entries_.size());
+            Entry& e = entries_.emplace_back();
+            e.key = key;
             e.fresh = true;
             e.ev.a = a;
             e.ev.b = b;
             e.ev.genA = slots[a].gen;
             e.ev.genB = slots[b].gen;
         }
+        Entry& e = entries_[index_[bucket]];
         if (e.stamp != stamp_) {
             e.stamp = stamp_;
             e.ev.pointCount = 0;
@@ -110,8 +123,8 @@ public:
     // Turns the table into this step's events: new pairs begin, seen pairs continue, pairs not
     // seen end (and leave the table).
     void endStep(std::vector<ContactEvent>& out) {
-        for (auto it = pairs_.begin(); it != pairs_.end();) {
-            Entry& e = it->second;
+        for (size_t i = 0; i < entries_.size();) {
+            Entry& e = entries_[i];
             if (e.stamp == stamp_) {
                 if (!e.fresh && e.ev.trigger != e.reportedTrigger) {
                     // A collider switched between solid and trigger: the old kind ends.
@@ -127,55 +140,103 @@ public:
                 e.fresh = false;
                 e.reportedTrigger = e.ev.trigger;
                 out.push_back(e.ev);
-                ++it;
+                ++i;
             } else {
-                e.ev.kind = EventKind::Exit;
-                e.ev.trigger = e.reportedTrigger;
-                e.ev.pointCount = 0;
-                out.push_back(e.ev);
-                it = pairs_.erase(it);
+                out.push_back(exitOf(e));
+                eraseAt(i);  // the last pair moves here: look at index i again
             }
         }
     }
 
     // The collider leaves the world: every pair it is part of ends now.
     void removeCollider(uint32_t slot, std::vector<ContactEvent>& out) {
-        for (auto it = pairs_.begin(); it != pairs_.end();) {
-            Entry& e = it->second;
-            if (e.ev.a == slot || e.ev.b == slot) {
-                // A pair whose begin is still waiting for delivery ends silently (the begin is
-                // dropped with the collider).
-                if (!e.enterPending) {
-                    e.ev.kind = EventKind::Exit;
-                    e.ev.trigger = e.reportedTrigger;
-                    e.ev.pointCount = 0;
-                    out.push_back(e.ev);
-                }
-                it = pairs_.erase(it);
-            } else {
-                ++it;
+        for (size_t i = 0; i < entries_.size();) {
+            Entry& e = entries_[i];
+            if (e.ev.a != slot && e.ev.b != slot) {
+                ++i;
+                continue;
             }
+            // A pair whose begin is still waiting for delivery ends silently (the begin is
+            // dropped with the collider).
+            if (!e.enterPending) out.push_back(exitOf(e));
+            eraseAt(i);
         }
     }
 
     // The begin of (a, b) has reached its handlers.
     void enterDelivered(uint32_t a, uint32_t b) {
-        auto it = pairs_.find((static_cast<uint64_t>(a) << 32) | b);
-        if (it != pairs_.end()) it->second.enterPending = false;
+        size_t bucket = findBucket(KeyOf(a, b));
+        if (index_[bucket] != kEmpty) entries_[index_[bucket]].enterPending = false;
     }
 
-    size_t size() const { return pairs_.size(); }
-    void clear() { pairs_.clear(); }
+    size_t size() const { return entries_.size(); }
+    void clear() {
+        entries_.clear();
+        std::fill(index_.begin(), index_.end(), kEmpty);
+    }
 
 private:
     struct Entry {
+        uint64_t key = 0;
         uint32_t stamp = 0;
         bool enterPending = false;  // begin gathered, not yet delivered
         bool fresh = false;
         bool reportedTrigger = false;  // kind of the events delivered so far
         ContactEvent ev;
     };
-    std::unordered_map<uint64_t, Entry> pairs_;
+    static constexpr size_t kInitialCapacity = 1024;
+    static constexpr uint32_t kEmpty = ~0u;
+
+    static uint64_t KeyOf(uint32_t a, uint32_t b) { return (static_cast<uint64_t>(a) << 32) | b; }
+    size_t home(uint64_t key) const {
+        return static_cast<size_t>((key * 0x9e3779b97f4a7c15ull) >> 32) & (index_.size() - 1);
+    }
+    // The bucket holding `key`, or the empty bucket where it would go.
+    size_t findBucket(uint64_t key) const {
+        const size_t mask = index_.size() - 1;
+        size_t i = home(key);
+        while (index_[i] != kEmpty && entries_[index_[i]].key != key)
+            i = (i + 1) & mask;
+        return i;
+    }
+
+    static ContactEvent exitOf(const Entry& e) {
+        ContactEvent ev = e.ev;
+        ev.kind = EventKind::Exit;
+        ev.trigger = e.reportedTrigger;
+        ev.pointCount = 0;
+        return ev;
+    }
+
+    // Removes entry i: its bucket closes up behind it, the last entry moves into its place.
+    void eraseAt(size_t i) {
+        const size_t mask = index_.size() - 1;
+        size_t hole = findBucket(entries_[i].key);
+        for (size_t j = (hole + 1) & mask; index_[j] != kEmpty; j = (j + 1) & mask) {
+            // An entry may fill the hole when the hole lies between its home and where it is.
+            size_t h = home(entries_[index_[j]].key);
+            if (((j - h) & mask) >= ((j - hole) & mask)) {
+                index_[hole] = index_[j];
+                hole = j;
+            }
+        }
+        index_[hole] = kEmpty;
+        const size_t last = entries_.size() - 1;
+        if (i != last) {
+            entries_[i] = entries_[last];
+            index_[findBucket(entries_[i].key)] = static_cast<uint32_t>(i);
+        }
+        entries_.pop_back();
+    }
+
+    void grow() {
+        index_.assign(2 * index_.size(), kEmpty);
+        for (size_t i = 0; i < entries_.size(); ++i)
+            index_[findBucket(entries_[i].key)] = static_cast<uint32_t>(i);
+    }
+
+    std::vector<Entry> entries_;
+    std::vector<uint32_t> index_;  // entry positions; its size is a power of two
     uint32_t stamp_ = 0;
 };
 

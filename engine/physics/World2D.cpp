@@ -88,9 +88,9 @@ ShapeKey KeyOf(const Collider2D& c) {
     return k;
 }
 
-float SignedArea(const std::vector<b2Vec2>& p) {
+float SignedArea(const b2Vec2* p, size_t n) {
     float a = 0;
-    for (size_t i = 0, n = p.size(); i < n; ++i) {
+    for (size_t i = 0; i < n; ++i) {
         const b2Vec2& u = p[i];
         const b2Vec2& w = p[(i + 1) % n];
         a += u.x * w.y - w.x * u.y;
@@ -143,8 +143,7 @@ bool GoodPolygon(const b2Vec2* v, int n) {
     for (int i = 0; i < n; ++i)
         for (int j = i + 1; j < n; ++j)
             if (b2DistanceSquared(v[i], v[j]) < 1e-4f) return false;
-    std::vector<b2Vec2> pts(v, v + n);
-    return std::fabs(SignedArea(pts)) > 1e-5f;
+    return std::fabs(SignedArea(v, static_cast<size_t>(n))) > 1e-5f;
 }
 
 }  // namespace
@@ -207,6 +206,7 @@ struct World2DImpl : b2DestructionListener {
     SlotTable slots;
     PairTable pairs;
     std::vector<ContactEvent> events;
+    std::vector<ContactEvent> ends;  // of colliders leaving the world
     std::vector<Body2D*> bodies;
     std::vector<Shape2D*> shapes;
     std::vector<Joint2D*> joints;
@@ -218,6 +218,7 @@ struct World2DImpl : b2DestructionListener {
         b2BodyDef gd;
         ground = world.CreateBody(&gd);
         events.reserve(4096);
+        ends.reserve(256);
     }
 
     ~World2DImpl() override {
@@ -490,10 +491,15 @@ struct World2DImpl : b2DestructionListener {
     // Every pair with this collider ends at once (its parties still exist now).
     void endContacts(uint32_t slot) {
         if (tearingDown) return;
-        std::vector<ContactEvent> ends;
+        // A handler may remove further colliders: each call delivers its own stretch of the
+        // shared buffer, read by index since the buffer may grow meanwhile.
+        const size_t from = ends.size();
         pairs.removeCollider(slot, ends);
-        for (const ContactEvent& e : ends)
+        for (size_t i = from; i < ends.size(); ++i) {
+            const ContactEvent e = ends[i];
             DeliverEvent(e, slots, true);
+        }
+        ends.resize(from);
     }
 
     Rigidbody2D* findBody(Collider2D* c) {
@@ -606,7 +612,7 @@ struct World2DImpl : b2DestructionListener {
                 for (Vec2 p : pts)
                     v.push_back(toBody(p));
                 if (v.size() < 3) break;
-                if (SignedArea(v) < 0) std::reverse(v.begin(), v.end());
+                if (SignedArea(v.data(), v.size()) < 0) std::reverse(v.begin(), v.end());
                 if (v.size() <= b2_maxPolygonVertices && IsConvex(v)) {
                     addPolygon(v.data(), static_cast<int>(v.size()));
                 } else {

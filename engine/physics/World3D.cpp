@@ -146,6 +146,7 @@ struct World3DImpl {
     SlotTable slots;
     PairTable pairs;
     std::vector<ContactEvent> events;
+    std::vector<ContactEvent> ends;  // of colliders leaving the world
     std::vector<Body3D*> bodies;
     std::vector<Shape3D*> shapes;
     Vec3 gravity{0, -9.81f, 0};
@@ -160,6 +161,7 @@ struct World3DImpl {
             config.getCollisionAlgorithmCreateFunc(CONVEX_HULL_SHAPE_PROXYTYPE,
                                                    CONVEX_HULL_SHAPE_PROXYTYPE));
         events.reserve(1024);
+        ends.reserve(64);
     }
 
     ~World3DImpl() {
@@ -442,10 +444,15 @@ struct World3DImpl {
 
     void endContacts(uint32_t slot) {
         if (tearingDown) return;
-        std::vector<ContactEvent> ends;
+        // A handler may remove further colliders: each call delivers its own stretch of the
+        // shared buffer, read by index since the buffer may grow meanwhile.
+        const size_t from = ends.size();
         pairs.removeCollider(slot, ends);
-        for (const ContactEvent& e : ends)
+        for (size_t i = from; i < ends.size(); ++i) {
+            const ContactEvent e = ends[i];
             DeliverEvent(e, slots, false);
+        }
+        ends.resize(from);
     }
 
     Rigidbody* findBody(Collider* c) {
