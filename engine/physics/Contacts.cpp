@@ -69,4 +69,27 @@ void DeliverEvent(const ContactEvent& ev, const SlotTable& slots, bool is2D) {
     if (sb.bodyObject && sb.bodyObject != sb.object) CallAll(sb.bodyObject, h, cb);
 }
 
+void ContactBook::endContacts(uint32_t slot) {
+    if (tearingDown_) return;
+    // A handler may remove further colliders: each call delivers its own stretch of the shared
+    // buffer, read by index since the buffer may grow meanwhile.
+    const size_t from = ends_.size();
+    pairs_.removeCollider(slot, ends_);
+    for (size_t i = from; i < ends_.size(); ++i) {
+        const ContactEvent e = ends_[i];
+        DeliverEvent(e, slots_, is2D_);
+    }
+    ends_.resize(from);
+}
+
+void ContactBook::deliver() {
+    // Handlers may add and remove colliders; the events buffer is not touched by them.
+    for (size_t i = 0; i < events_.size(); ++i) {
+        ContactEvent e = events_[i];
+        if (e.kind == EventKind::Enter) pairs_.enterDelivered(e.a, e.b);
+        DeliverEvent(e, slots_, is2D_);
+    }
+    events_.clear();
+}
+
 }  // namespace eng::phys

@@ -244,4 +244,55 @@ private:
 // that differs), disabled components included. `is2D` picks the ...2D handlers.
 void DeliverEvent(const ContactEvent& ev, const SlotTable& slots, bool is2D);
 
+// A world's contact bookkeeping: its collider slots, the pairs touching, the events of the last
+// step and their delivery to components.
+class ContactBook {
+public:
+    ContactBook(bool is2D, size_t eventCapacity) : is2D_(is2D) {
+        events_.reserve(eventCapacity);
+        ends_.reserve(eventCapacity / 16);
+    }
+
+    uint32_t addCollider(Component* c, Object* obj) { return slots_.acquire(c, obj); }
+    void releaseCollider(uint32_t slot) { slots_.release(slot); }
+    void setBodyObject(uint32_t slot, Object* obj) { slots_[slot].bodyObject = obj; }
+
+    // Every pair with this collider ends at once, delivered now (its parties still exist).
+    void endContacts(uint32_t slot);
+    // The world is going: colliders leave without events.
+    void tearDown() { tearingDown_ = true; }
+
+    void beginStep() { pairs_.beginStep(); }
+    void touch(uint32_t a, uint32_t b, bool trigger, Vec3 normal, const Vec3* points, int count,
+               Vec3 relVel) {
+        pairs_.touch(a, b, slots_, trigger, normal, points, count, relVel);
+    }
+    void endStep() {
+        events_.clear();
+        pairs_.endStep(events_);
+    }
+    // Hands the last step's events to the components.
+    void deliver();
+
+    size_t touchingPairs() const { return pairs_.size(); }
+
+private:
+    bool is2D_;
+    bool tearingDown_ = false;
+    SlotTable slots_;
+    PairTable pairs_;
+    std::vector<ContactEvent> events_;
+    std::vector<ContactEvent> ends_;  // of colliders leaving the world
+};
+
+// Removes `item` from a list of items that know their `index` in it; the last item takes its
+// place.
+template <class T>
+void SwapErase(std::vector<T*>& list, T* item) {
+    size_t i = item->index;
+    list[i] = list.back();
+    list[i]->index = i;
+    list.pop_back();
+}
+
 }  // namespace eng::phys

@@ -203,26 +203,20 @@ struct World2DImpl : b2DestructionListener {
     App& app;
     b2World world{b2Vec2(0, -9.81f)};
     b2Body* ground = nullptr;
-    SlotTable slots;
-    PairTable pairs;
-    std::vector<ContactEvent> events;
-    std::vector<ContactEvent> ends;  // of colliders leaving the world
+    ContactBook contacts{true, 4096};
     std::vector<Body2D*> bodies;
     std::vector<Shape2D*> shapes;
     std::vector<Joint2D*> joints;
     float lastDt = Time::kFixedDeltaTime;
-    bool tearingDown = false;
 
     explicit World2DImpl(App& a) : app(a) {
         world.SetDestructionListener(this);
         b2BodyDef gd;
         ground = world.CreateBody(&gd);
-        events.reserve(4096);
-        ends.reserve(256);
     }
 
     ~World2DImpl() override {
-        tearingDown = true;
+        contacts.tearDown();
         for (Shape2D* s : shapes) {
             s->comp->impl_ = nullptr;
             delete s;
@@ -307,21 +301,13 @@ struct World2DImpl : b2DestructionListener {
             destroyFixtures(*s);
         b->shapes.clear();
         world.DestroyBody(b->body);
-        eraseFrom(bodies, b);
+        SwapErase(bodies, b);
         delete b;
         // The colliders stay in the world: on another body further up, or static.
         for (Shape2D* s : moved) {
             s->body = nullptr;
             attachShape(s);
         }
-    }
-
-    template <class T>
-    static void eraseFrom(std::vector<T*>& list, T* item) {
-        size_t i = item->index;
-        list[i] = list.back();
-        list[i]->index = i;
-        list.pop_back();
     }
 
     void applyMass(Body2D& b) {
@@ -464,7 +450,7 @@ struct World2DImpl : b2DestructionListener {
         auto* s = new Shape2D;
         s->comp = c;
         s->world = this;
-        s->slot = slots.acquire(c, &c->object());
+        s->slot = contacts.addCollider(c, &c->object());
         s->index = shapes.size();
         shapes.push_back(s);
         c->impl_ = s;
@@ -474,7 +460,7 @@ struct World2DImpl : b2DestructionListener {
     void removeShape(Collider2D* c) {
         Shape2D* s = c->impl_;
         if (!s) return;
-        endContacts(s->slot);
+        contacts.endContacts(s->slot);
         destroyFixtures(*s);
         if (s->body) {
             auto& list = s->body->shapes;
@@ -482,24 +468,10 @@ struct World2DImpl : b2DestructionListener {
             s->body->massDirty = true;
         }
         if (s->ownStatic) world.DestroyBody(s->ownStatic);
-        slots.release(s->slot);
-        eraseFrom(shapes, s);
+        contacts.releaseCollider(s->slot);
+        SwapErase(shapes, s);
         c->impl_ = nullptr;
         delete s;
-    }
-
-    // Every pair with this collider ends at once (its parties still exist now).
-    void endContacts(uint32_t slot) {
-        if (tearingDown) return;
-        // A handler may remove further colliders: each call delivers its own stretch of the
-        // shared buffer, read by index since the buffer may grow meanwhile.
-        const size_t from = ends.size();
-        pairs.removeCollider(slot, ends);
-        for (size_t i = from; i < ends.size(); ++i) {
-            const ContactEvent e = ends[i];
-            DeliverEvent(e, slots, true);
-        }
-        ends.resize(from);
     }
 
     Rigidbody2D* findBody(Collider2D* c) {
@@ -528,7 +500,7 @@ struct World2DImpl : b2DestructionListener {
             s->body->shapes.push_back(s);
             s->body->massDirty = true;
             s->holder = s->body->body;
-            slots[s->slot].bodyObject = &rb->object();
+            contacts.setBodyObject(s->slot, &rb->object());
         } else {
             Vec3 p = tf.position();
             if (!s->ownStatic) {
@@ -541,7 +513,7 @@ struct World2DImpl : b2DestructionListener {
                 s->ownStatic->SetTransform({p.x, p.y}, ZAngle(tf.rotation()));
             }
             s->holder = s->ownStatic;
-            slots[s->slot].bodyObject = nullptr;
+            contacts.setBodyObject(s->slot, nullptr);
         }
         buildFixtures(*s);
     }
@@ -707,7 +679,7 @@ struct World2DImpl : b2DestructionListener {
         Joint2D* j = h->impl_;
         if (!j) return;
         if (j->joint) world.DestroyJoint(j->joint);
-        eraseFrom(joints, j);
+        SwapErase(joints, j);
         h->impl_ = nullptr;
         delete j;
     }
@@ -796,11 +768,11 @@ struct World2DImpl : b2DestructionListener {
             p3[i] = {pts[i].x, pts[i].y, 0};
         b2Vec2 at = n > 0 ? pts[0] : a->holder->GetPosition();
         Vec2 rel = PointVelocity(a->holder, at) - PointVelocity(b->holder, at);
-        pairs.touch(a->slot, b->slot, slots, trigger, Vec3{normal, 0}, p3, n, Vec3{rel, 0});
+        contacts.touch(a->slot, b->slot, trigger, Vec3{normal, 0}, p3, n, Vec3{rel, 0});
     }
 
     void gather() {
-        pairs.beginStep();
+        contacts.beginStep();
         for (b2Contact* c = world.GetContactList(); c; c = c->GetNext()) {
             if (!c->IsTouching() || !c->IsEnabled()) continue;
             b2Fixture* fa = c->GetFixtureA();
@@ -819,8 +791,7 @@ struct World2DImpl : b2DestructionListener {
             touchPair(sa, sb, trigger, normal, wm.points, n);
         }
         overlapPass();
-        events.clear();
-        pairs.endStep(events);
+        contacts.endStep();
     }
 
     // Box2D makes no contacts between two non-dynamic bodies; kinematic ones need them.
@@ -877,16 +848,6 @@ struct World2DImpl : b2DestructionListener {
             return true;
         }
     };
-
-    void deliver() {
-        // Handlers may add and remove colliders; the events buffer is not touched by them.
-        for (size_t i = 0; i < events.size(); ++i) {
-            ContactEvent e = events[i];
-            if (e.kind == EventKind::Enter) pairs.enterDelivered(e.a, e.b);
-            DeliverEvent(e, slots, true);
-        }
-        events.clear();
-    }
 
     // ---------------- queries ----------------
 
@@ -998,7 +959,7 @@ void PhysicsWorld2D::FixedStep(float dt) {
     impl_->step(dt);
 }
 void PhysicsWorld2D::AfterFixedStep() {
-    impl_->deliver();
+    impl_->contacts.deliver();
 }
 Vec2 PhysicsWorld2D::gravity() const {
     return phys::V(impl_->world.GetGravity());
@@ -1019,7 +980,7 @@ int PhysicsWorld2D::colliderCount() const {
     return static_cast<int>(impl_->shapes.size());
 }
 int PhysicsWorld2D::touchingPairCount() const {
-    return static_cast<int>(impl_->pairs.size());
+    return static_cast<int>(impl_->contacts.touchingPairs());
 }
 
 bool Physics2D::Raycast(Vec2 origin, Vec2 direction, float distance, int layerMask,

@@ -143,14 +143,10 @@ struct World3DImpl {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     btSphereShape placeholder{0.001f};
-    SlotTable slots;
-    PairTable pairs;
-    std::vector<ContactEvent> events;
-    std::vector<ContactEvent> ends;  // of colliders leaving the world
+    ContactBook contacts{false, 1024};
     std::vector<Body3D*> bodies;
     std::vector<Shape3D*> shapes;
     Vec3 gravity{0, -9.81f, 0};
-    bool tearingDown = false;
 
     explicit World3DImpl(App& a) : app(a) {
         world.setGravity(B(gravity));
@@ -160,12 +156,10 @@ struct World3DImpl {
             BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE,
             config.getCollisionAlgorithmCreateFunc(CONVEX_HULL_SHAPE_PROXYTYPE,
                                                    CONVEX_HULL_SHAPE_PROXYTYPE));
-        events.reserve(1024);
-        ends.reserve(64);
     }
 
     ~World3DImpl() {
-        tearingDown = true;
+        contacts.tearDown();
         for (Shape3D* s : shapes) {
             if (s->object) {
                 world.removeCollisionObject(s->object);
@@ -181,14 +175,6 @@ struct World3DImpl {
             b->comp->impl_ = nullptr;
             delete b;
         }
-    }
-
-    template <class T>
-    static void eraseFrom(std::vector<T*>& list, T* item) {
-        size_t i = item->index;
-        list[i] = list.back();
-        list[i]->index = i;
-        list.pop_back();
     }
 
     static btTransform PoseOf(const Transform& tf) {
@@ -235,7 +221,7 @@ struct World3DImpl {
         for (Shape3D* s : moved)
             detachShape(*s);
         delete b->rb;
-        eraseFrom(bodies, b);
+        SwapErase(bodies, b);
         delete b;
         for (Shape3D* s : moved)
             attachShape(s);
@@ -423,7 +409,7 @@ struct World3DImpl {
         auto* s = new Shape3D;
         s->comp = c;
         s->world = this;
-        s->slot = slots.acquire(c, &c->object());
+        s->slot = contacts.addCollider(c, &c->object());
         s->index = shapes.size();
         shapes.push_back(s);
         c->impl_ = s;
@@ -433,26 +419,13 @@ struct World3DImpl {
     void removeShape(Collider* c) {
         Shape3D* s = c->impl_;
         if (!s) return;
-        endContacts(s->slot);
+        contacts.endContacts(s->slot);
         detachShape(*s);
         delete s->shape;
-        slots.release(s->slot);
-        eraseFrom(shapes, s);
+        contacts.releaseCollider(s->slot);
+        SwapErase(shapes, s);
         c->impl_ = nullptr;
         delete s;
-    }
-
-    void endContacts(uint32_t slot) {
-        if (tearingDown) return;
-        // A handler may remove further colliders: each call delivers its own stretch of the
-        // shared buffer, read by index since the buffer may grow meanwhile.
-        const size_t from = ends.size();
-        pairs.removeCollider(slot, ends);
-        for (size_t i = from; i < ends.size(); ++i) {
-            const ContactEvent e = ends[i];
-            DeliverEvent(e, slots, false);
-        }
-        ends.resize(from);
     }
 
     Rigidbody* findBody(Collider* c) {
@@ -575,7 +548,7 @@ struct World3DImpl {
         detachShape(*s);
         Rigidbody* rb = findBody(s->comp);
         s->body = rb ? rb->impl_ : nullptr;
-        slots[s->slot].bodyObject = rb ? &rb->object() : nullptr;
+        contacts.setBodyObject(s->slot, rb ? &rb->object() : nullptr);
         buildShape(*s);
         if (s->body) {
             if (s->comp->isTrigger) {
@@ -684,7 +657,7 @@ struct World3DImpl {
     }
 
     void gather() {
-        pairs.beginStep();
+        contacts.beginStep();
         int n = dispatcher.getNumManifolds();
         for (int i = 0; i < n; ++i) {
             btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -702,21 +675,11 @@ struct World3DImpl {
                 btVector3 mid = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
                 Vec3 p = V(mid);
                 Vec3 rel = PointVelocity(o0, mid) - PointVelocity(o1, mid);
-                pairs.touch(s0->slot, s1->slot, slots, trigger, V(pt.m_normalWorldOnB), &p,
-                            trigger ? 0 : 1, rel);
+                contacts.touch(s0->slot, s1->slot, trigger, V(pt.m_normalWorldOnB), &p,
+                               trigger ? 0 : 1, rel);
             }
         }
-        events.clear();
-        pairs.endStep(events);
-    }
-
-    void deliver() {
-        for (size_t i = 0; i < events.size(); ++i) {
-            ContactEvent e = events[i];
-            if (e.kind == EventKind::Enter) pairs.enterDelivered(e.a, e.b);
-            DeliverEvent(e, slots, false);
-        }
-        events.clear();
+        contacts.endStep();
     }
 
     // ---------------- rays ----------------
@@ -801,7 +764,7 @@ void PhysicsWorld3D::FixedStep(float dt) {
     impl_->step(dt);
 }
 void PhysicsWorld3D::AfterFixedStep() {
-    impl_->deliver();
+    impl_->contacts.deliver();
 }
 Vec3 PhysicsWorld3D::gravity() const {
     return impl_->gravity;
@@ -825,7 +788,7 @@ int PhysicsWorld3D::colliderCount() const {
     return static_cast<int>(impl_->shapes.size());
 }
 int PhysicsWorld3D::touchingPairCount() const {
-    return static_cast<int>(impl_->pairs.size());
+    return static_cast<int>(impl_->contacts.touchingPairs());
 }
 
 bool Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance, int layerMask,
