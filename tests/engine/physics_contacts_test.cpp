@@ -229,7 +229,8 @@ struct FlushCase {
 
 // Boxes resting exactly on each other touch whatever their sizes and however awkward the
 // height: a character placed flush on a floor gets begin, continues every step, and ends when
-// lifted off. A visible gap is no contact.
+// lifted off, in either world. A visible gap is no contact (Box2D's polygons carry a skin of
+// 0.01 each, so in 2D a gap up to 0.02 still touches).
 TEST_F(PhysicsContacts, FlushBoxesTouch) {
     const Vec3 hero{0.7f, 1.6f, 0.7f}, base{3, 1, 4};
     const FlushCase cases[] = {
@@ -244,34 +245,48 @@ TEST_F(PhysicsContacts, FlushBoxesTouch) {
         {"collider off its object's centre", {0.6f, 1.6f, 1}, 0.35f, 0, base, -0.3f, 0.2f, 0, true},
         {"turned to walk", {0.6f, 1.6f, 1}, 0, 90, {4, 0.4f, 1}, 0, -3.1f, 0, true},
         {"gap of 0.05", {0.6f, 1.6f, 1}, 0, 0, {4, 0.4f, 1}, 0, 0.2f, 0.05f, false},
+        {"gap of 0.03", hero, 0, 0, base, -0.3f, -4.8f, 0.03f, false},
         {"gap of 0.02", hero, 0, 0, base, -0.3f, -4.8f, 0.02f, false},
     };
-    for (const FlushCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const float x = 0.3f;
-        Object* floor = Box3D("Floor", Kind::Static,
-                              {x, c.floorTop - c.floorSize.y / 2 - c.floorCenterY, 0}, c.floorSize);
-        floor->GetComponent<eng::BoxCollider>()->center = {0, c.floorCenterY, 0};
-        auto moverAt = [&](float bottom) {
-            return Vec3{x, bottom + c.moverSize.y / 2 - c.moverCenterY, 0};
-        };
-        Object* mover = Box3D("Mover", Kind::Kinematic, moverAt(c.floorTop + c.gap), c.moverSize);
-        mover->GetComponent<eng::BoxCollider>()->center = {0, c.moverCenterY, 0};
-        mover->transform().setEulerAngles({0, c.yaw, 0});
-        auto* r = mover->AddComponent<Recorder>();
-        Steps(*app, 5);
-        EXPECT_EQ(r->enter, c.touching ? 1 : 0);
-        EXPECT_EQ(r->stay, c.touching ? 4 : 0);
-        if (c.touching) {
-            EXPECT_EQ(r->lastOther, floor);
+    for (bool is2D : {false, true})
+        for (const FlushCase& c : cases) {
+            if (is2D && c.yaw != 0) continue;  // a turn about y has no meaning in 2D
+            if (is2D && c.gap > 0 && c.gap <= 0.02f) continue;  // within Box2D's skins
+            SCOPED_TRACE(std::string(is2D ? "2D " : "3D ") + c.name);
+            const float x = 0.3f;
+            const Vec3 floorAt{x, c.floorTop - c.floorSize.y / 2 - c.floorCenterY, 0};
+            auto moverAt = [&](float bottom) {
+                return Vec3{x, bottom + c.moverSize.y / 2 - c.moverCenterY, 0};
+            };
+            const Vec3 moverStart = moverAt(c.floorTop + c.gap);
+            Object* floor;
+            Object* mover;
+            if (is2D) {
+                floor = Box2D("Floor", Kind::Static, floorAt.xy(), c.floorSize.xy());
+                floor->GetComponent<eng::Collider2D>()->offset = {0, c.floorCenterY};
+                mover = Box2D("Mover", Kind::Kinematic, moverStart.xy(), c.moverSize.xy());
+                mover->GetComponent<eng::Collider2D>()->offset = {0, c.moverCenterY};
+            } else {
+                floor = Box3D("Floor", Kind::Static, floorAt, c.floorSize);
+                floor->GetComponent<eng::BoxCollider>()->center = {0, c.floorCenterY, 0};
+                mover = Box3D("Mover", Kind::Kinematic, moverStart, c.moverSize);
+                mover->GetComponent<eng::BoxCollider>()->center = {0, c.moverCenterY, 0};
+                mover->transform().setEulerAngles({0, c.yaw, 0});
+            }
+            auto* r = mover->AddComponent<Recorder>();
+            Steps(*app, 5);
+            EXPECT_EQ(r->begins(is2D, false), c.touching ? 1 : 0);
+            EXPECT_EQ(r->continues(is2D, false), c.touching ? 4 : 0);
+            if (c.touching) {
+                EXPECT_EQ(r->lastOther, floor);
+            }
+            mover->transform().setPosition(moverAt(c.floorTop + 0.1f));
+            Steps(*app, 2);
+            EXPECT_EQ(r->ends(is2D, false), c.touching ? 1 : 0);
+            eng::Destroy(floor);
+            eng::Destroy(mover);
+            Steps(*app, 1);
         }
-        mover->transform().setPosition(moverAt(c.floorTop + 0.1f));
-        Steps(*app, 2);
-        EXPECT_EQ(r->exit, c.touching ? 1 : 0);
-        eng::Destroy(floor);
-        eng::Destroy(mover);
-        Steps(*app, 1);
-    }
 }
 
 // Floors laid flush side by side: a character walking across touches the next floor once his
