@@ -285,6 +285,14 @@ private:
     std::vector<ContactEvent> ends_;  // of colliders leaving the world
 };
 
+// The body a collider moves with: the nearest in the world on its object or an ancestor.
+template <class Body>
+Body* FindBodyInWorld(const Component& collider) {
+    for (const Transform* t = &collider.object().transform(); t; t = t->parent())
+        if (auto* rb = t->object().GetComponent<Body>(); rb && rb->inWorld()) return rb;
+    return nullptr;
+}
+
 // Removes `item` from a list of items that know their `index` in it; the last item takes its
 // place.
 template <class T>

@@ -474,12 +474,6 @@ struct World2DImpl : b2DestructionListener {
         delete s;
     }
 
-    Rigidbody2D* findBody(Collider2D* c) {
-        for (Transform* t = &c->object().transform(); t; t = t->parent())
-            if (auto* rb = t->object().GetComponent<Rigidbody2D>(); rb && rb->impl_) return rb;
-        return nullptr;
-    }
-
     // Puts the collider's fixtures on its body (or on a static body of its own) and builds them.
     void attachShape(Shape2D* s) {
         destroyFixtures(*s);
@@ -489,7 +483,7 @@ struct World2DImpl : b2DestructionListener {
             s->body->massDirty = true;
             s->body = nullptr;
         }
-        Rigidbody2D* rb = findBody(s->comp);
+        Rigidbody2D* rb = FindBodyInWorld<Rigidbody2D>(*s->comp);
         Transform& tf = s->comp->object().transform();
         if (rb) {
             if (s->ownStatic) {
@@ -637,7 +631,7 @@ struct World2DImpl : b2DestructionListener {
         bool ownBody = s.body && &c.object() == &s.body->comp->object();
         if (!ownBody) {
             // Re-parented under (or away from) a body: move onto the body it belongs to now.
-            Rigidbody2D* rb = findBody(&c);
+            Rigidbody2D* rb = FindBodyInWorld<Rigidbody2D>(c);
             if ((rb ? rb->impl_ : nullptr) != s.body) {
                 attachShape(&s);
                 return;

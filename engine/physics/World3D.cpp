@@ -428,12 +428,6 @@ struct World3DImpl {
         delete s;
     }
 
-    Rigidbody* findBody(Collider* c) {
-        for (Transform* t = &c->object().transform(); t; t = t->parent())
-            if (auto* rb = t->object().GetComponent<Rigidbody>(); rb && rb->impl_) return rb;
-        return nullptr;
-    }
-
     void detachShape(Shape3D& s) {
         if (s.object) {
             world.removeCollisionObject(s.object);
@@ -546,7 +540,7 @@ struct World3DImpl {
 
     void attachShape(Shape3D* s) {
         detachShape(*s);
-        Rigidbody* rb = findBody(s->comp);
+        Rigidbody* rb = FindBodyInWorld<Rigidbody>(*s->comp);
         s->body = rb ? rb->impl_ : nullptr;
         contacts.setBodyObject(s->slot, rb ? &rb->object() : nullptr);
         buildShape(*s);
@@ -573,7 +567,7 @@ struct World3DImpl {
         if (v == s.version) return;
         if (!s.body || &s.comp->object() != &s.body->comp->object()) {
             // Re-parented under (or away from) a body: move onto the body it belongs to now.
-            Rigidbody* rb = findBody(s.comp);
+            Rigidbody* rb = FindBodyInWorld<Rigidbody>(*s.comp);
             if ((rb ? rb->impl_ : nullptr) != s.body) {
                 rebuildShape(s);
                 return;
