@@ -109,6 +109,13 @@ bool App::exists() {
     return g_app != nullptr;
 }
 
+// The systems as they stand, copied into a buffer kept between frames, so that a system added or
+// removed by a handler does not disturb the phase being run (and nothing is allocated per frame).
+const std::vector<System*>& App::snapshotSystems() {
+    systemsSnapshot_.assign(systems_.begin(), systems_.end());
+    return systemsSnapshot_;
+}
+
 void App::addSystem(System* s) {
     systems_.push_back(s);
     std::stable_sort(systems_.begin(), systems_.end(),
@@ -170,7 +177,7 @@ void App::RunFrame(float dt) {
             Component* c = fixedUpdates_[i];
             if (c && c->started_) c->FixedUpdate();
         }
-        auto systems = systems_;
+        const auto& systems = snapshotSystems();
         for (System* s : systems)
             s->FixedStep(Time::kFixedDeltaTime);
         for (System* s : systems)
@@ -192,7 +199,7 @@ void App::RunFrame(float dt) {
         }
     }
     {
-        auto systems = systems_;
+        const auto& systems = snapshotSystems();
         for (System* s : systems)
             s->Frame(dt);
     }
@@ -211,7 +218,7 @@ void App::RunFrame(float dt) {
     }
     runPendingStarts();
     {
-        auto systems = systems_;
+        const auto& systems = snapshotSystems();
         for (System* s : systems)
             s->LateFrame(dt);
     }

@@ -217,6 +217,8 @@ private:
 
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
     std::vector<System*> systems_;
+    std::vector<System*> systemsSnapshot_;
+    const std::vector<System*>& snapshotSystems();
     std::vector<PointerPicker*> pickers_;
     struct PointerAction {
         bool down;
