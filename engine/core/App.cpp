@@ -312,19 +312,19 @@ void App::scheduleInvoke(Component* target, const std::string& method, float del
         }
         return;
     }
-    InvokeEntry e{time_ + std::max(0.0f, delay), ++invokeSeq_, Ref<Component>(target), m, method};
+    InvokeEntry e{time_ + std::max(0.0f, delay), ++invokeSeq_, Ref<Component>(target), m};
     invokes_.push_back(std::move(e));
     std::push_heap(invokes_.begin(), invokes_.end(), InvokeLater{});
 }
 
 void App::cancelInvoke(Component* target, const std::string* method) {
     for (auto& e : invokes_)
-        if (e.target.raw() == target && (!method || e.name == *method)) e.cancelled = true;
+        if (e.target.raw() == target && (!method || e.method->name == *method)) e.cancelled = true;
 }
 
 bool App::isInvoking(const Component* target, const std::string& method) const {
     for (auto& e : invokes_)
-        if (!e.cancelled && e.target.raw() == target && e.target.get() && e.name == method)
+        if (!e.cancelled && e.target.raw() == target && e.target.get() && e.method->name == method)
             return true;
     return false;
 }

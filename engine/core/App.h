@@ -155,8 +155,7 @@ private:
         double due;
         uint64_t seq;
         Ref<Component> target;
-        const MethodInfo* method;
-        std::string name;
+        const MethodInfo* method;  // names the call too (registered once per class)
         bool cancelled = false;
     };
     struct InvokeLater {  // heap order: earliest due first, then first scheduled
