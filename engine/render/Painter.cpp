@@ -362,8 +362,7 @@ void Painter::roundedRectOutline(const Rect& r, float radius, float thickness, C
     if (!backend_ || r.w <= 0 || r.h <= 0) return;
     int perCorner = std::clamp(static_cast<int>(radius / 3), 2, 10);
     RoundedOutline(r, radius, scratch_, perCorner);
-    std::vector<Vec2> pts = scratch_;
-    polyline(pts.data(), static_cast<int>(pts.size()), thickness, color, true);
+    polyline(scratch_.data(), static_cast<int>(scratch_.size()), thickness, color, true);
 }
 
 void Painter::line(Vec2 a, Vec2 b, float width, Color color) {
