@@ -558,8 +558,6 @@ struct Renderer::Impl : Painter::Backend {
         SDL_SetRenderDrawColor(sdl, 12, 8, 6, 255);
         SDL_RenderClear(sdl);
         painter.beginFrame(this, &app.camera());
-        std::stable_sort(passes.begin(), passes.end(),
-                         [](const Pass& a, const Pass& b) { return a.order < b.order; });
         bool sceneDrawn = false;
         auto drawSceneNow = [&] {
             if (sceneDrawn) return;
@@ -643,7 +641,11 @@ void Renderer::Resize(int w, int h) {
 
 int Renderer::addPass(int order, std::function<void(Painter&)> draw) {
     int id = impl_->nextPass++;
-    impl_->passes.push_back({id, order, std::move(draw)});
+    // Kept in drawing order: after every pass of the same or a lower order.
+    auto& p = impl_->passes;
+    auto at = std::upper_bound(p.begin(), p.end(), order,
+                               [](int o, const Impl::Pass& x) { return o < x.order; });
+    p.insert(at, {id, order, std::move(draw)});
     return id;
 }
 
