@@ -5,6 +5,8 @@
 #include <map>
 #include <memory>
 
+#include "engine/ui/UiInternal.h"
+
 namespace eng {
 
 bool SpriteFrame::upright() const {
@@ -25,9 +27,6 @@ Rect SpriteFrame::bounds() const {
 
 namespace {
 
-Color Mul(Color a, Color b) {
-    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
-}
 Color Rgb(float r, float g, float b, float a = 1) {
     return {r, g, b, a};
 }

@@ -20,10 +20,6 @@ namespace eng {
 
 namespace {
 
-Color Mul(Color a, Color b) {
-    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
-}
-
 constexpr Color kPressedTint{0.82f, 0.82f, 0.86f, 1};
 constexpr Color kDisabledTint{0.6f, 0.6f, 0.62f, 0.9f};
 constexpr float kPressedScale = 0.94f;
