@@ -46,20 +46,18 @@ struct Pen {
     float angle() const { return std::atan2(f.axisU.y, f.axisU.x); }
     Color c(Color base) const { return Mul(base, tint); }
 
+    // Frame coordinates mapped to window pixels, in a buffer kept between draws.
+    const std::vector<Vec2>& mapped(const Vec2* uv, size_t n) const {
+        thread_local std::vector<Vec2> pts;
+        pts.clear();
+        for (size_t i = 0; i < n; ++i)
+            pts.push_back(at(uv[i].x, uv[i].y));
+        return pts;
+    }
     void poly(std::initializer_list<Vec2> uv, Color col) {
-        std::vector<Vec2> pts;
-        pts.reserve(uv.size());
-        for (Vec2 q : uv)
-            pts.push_back(at(q.x, q.y));
-        p.polygon(pts, c(col));
+        p.polygon(mapped(uv.begin(), uv.size()), c(col));
     }
-    void polyPts(const std::vector<Vec2>& uv, Color col) {
-        std::vector<Vec2> pts;
-        pts.reserve(uv.size());
-        for (Vec2 q : uv)
-            pts.push_back(at(q.x, q.y));
-        p.polygon(pts, c(col));
-    }
+    void polyPts(const Vec2* uv, size_t n, Color col) { p.polygon(mapped(uv, n), c(col)); }
     // Ellipse with radii as fractions of the frame's width and height.
     void ellipse(float u, float v, float ru, float rv, Color col) {
         p.ellipse(at(u, v), {ru * W(), rv * H()}, angle(), c(col));
@@ -75,23 +73,24 @@ struct Pen {
             p.circle(at(b.x, b.y), width * S() / 2, c(col));
         }
     }
-    void polyline(const std::vector<Vec2>& uv, float width, Color col, bool closed = false) {
-        std::vector<Vec2> pts;
-        for (Vec2 q : uv)
-            pts.push_back(at(q.x, q.y));
-        p.polyline(pts, width * S(), c(col), closed);
+    void polyline(const Vec2* uv, size_t n, float width, Color col, bool closed = false) {
+        p.polyline(mapped(uv, n), width * S(), c(col), closed);
+    }
+    void polyline(std::initializer_list<Vec2> uv, float width, Color col, bool closed = false) {
+        polyline(uv.begin(), uv.size(), width, col, closed);
     }
     // Arc around (u, v) with radius a fraction of the shorter side; angles in radians, 0 = +u,
     // counter-clockwise seen on the picture.
     void arc(float u, float v, float r, float width, float from, float to, Color col) {
-        std::vector<Vec2> pts;
+        thread_local std::vector<Vec2> pts;
+        pts.clear();
         int n = std::max(6, static_cast<int>(std::fabs(to - from) * 8));
         float ru = r * S() / std::max(W(), 1e-4f), rv = r * S() / std::max(H(), 1e-4f);
         for (int i = 0; i <= n; ++i) {
             float t = from + (to - from) * static_cast<float>(i) / static_cast<float>(n);
             pts.push_back({u + std::cos(t) * ru, v + std::sin(t) * rv});
         }
-        polyline(pts, width, col);
+        polyline(pts.data(), pts.size(), width, col);
     }
     // Rounded rectangle from (u0, v0) to (u1, v1); radius in pixels; colours top and bottom.
     void rounded(float u0, float v0, float u1, float v1, float radius, Color top, Color bottom) {
@@ -99,8 +98,10 @@ struct Pen {
         if (w <= 0 || h <= 0) return;
         float r = std::clamp(radius, 0.0f, std::min(w, h) / 2);
         int per = std::clamp(static_cast<int>(r / 3), 2, 10);
-        std::vector<Vec2> pts;
-        std::vector<Color> cols;
+        thread_local std::vector<Vec2> pts;
+        thread_local std::vector<Color> cols;
+        pts.clear();
+        cols.clear();
         // Corners in pixel offsets from (u0, v0), counter-clockwise from the lower left.
         struct Corner {
             float cx, cy, from;
@@ -228,13 +229,13 @@ void Star(Pen& pen, float cu, float cv, float outer, float inner, Color light, C
 }
 
 void StarOutline(Pen& pen, float cu, float cv, float outer, float inner, float width, Color col) {
-    std::vector<Vec2> pts;
+    Vec2 pts[10];
     for (int i = 0; i < 10; ++i) {
         float a = kPi / 2 + i * kPi / 5;
         float r = i % 2 == 0 ? outer : inner;
-        pts.push_back({cu + std::cos(a) * r, cv + std::sin(a) * r});
+        pts[i] = {cu + std::cos(a) * r, cv + std::sin(a) * r};
     }
-    pen.polyline(pts, width, col, true);
+    pen.polyline(pts, 10, width, col, true);
 }
 
 void Heart(Pen& pen, float cu, float cv, float size, Color col) {
@@ -248,15 +249,16 @@ void Heart(Pen& pen, float cu, float cv, float size, Color col) {
 void FaceBase(Pen& pen, Color top, Color bottom, bool shadow) {
     if (shadow) pen.shadowCircle(0.5f, 0.5f, 0.46f);
     pen.circle(0.5f, 0.5f, 0.47f, kOutline);
-    std::vector<Vec2> pts;
-    std::vector<Color> cols;
-    for (int i = 0; i < 40; ++i) {
-        float a = i * 2 * kPi / 40;
+    constexpr int kRim = 40;
+    Vec2 pts[kRim];
+    Color cols[kRim];
+    for (int i = 0; i < kRim; ++i) {
+        float a = i * 2 * kPi / kRim;
         float y = 0.5f + std::sin(a) * 0.44f;
-        pts.push_back(pen.at(0.5f + std::cos(a) * 0.44f, y));
-        cols.push_back(pen.c(Color::Lerp(bottom, top, (y - 0.06f) / 0.88f)));
+        pts[i] = pen.at(0.5f + std::cos(a) * 0.44f, y);
+        cols[i] = pen.c(Color::Lerp(bottom, top, (y - 0.06f) / 0.88f));
     }
-    pen.p.polygonGradient(pts.data(), cols.data(), static_cast<int>(pts.size()));
+    pen.p.polygonGradient(pts, cols, kRim);
     pen.ellipse(0.38f, 0.78f, 0.13f, 0.07f, Rgb(1, 1, 1, 0.35f));
 }
 
@@ -540,12 +542,12 @@ void Builtins() {
         FaceBase(p, kFace, kFaceDark, s.shadow);
         p.arc(0.35f, 0.58f, 0.07f, 0.04f, 0.1f, kPi - 0.1f, kOutline);
         p.arc(0.65f, 0.58f, 0.07f, 0.04f, 0.1f, kPi - 0.1f, kOutline);
-        std::vector<Vec2> mouth;
+        Vec2 mouth[17];
         for (int i = 0; i <= 16; ++i) {
             float a = kPi + i * kPi / 16;
-            mouth.push_back({0.5f + std::cos(a) * 0.24f, 0.44f + std::sin(a) * 0.22f});
+            mouth[i] = {0.5f + std::cos(a) * 0.24f, 0.44f + std::sin(a) * 0.22f};
         }
-        p.polyPts(mouth, kOutline);
+        p.polyPts(mouth, 17, kOutline);
         p.ellipse(0.5f, 0.3f, 0.1f, 0.05f, Rgb(1, 0.4f, 0.45f));
     });
     Add("emoji_sad", {160, 160}, true, [](Pen& p, const SpriteStyle& s) {
