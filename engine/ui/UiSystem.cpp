@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
@@ -149,6 +151,44 @@ float Bucket(float px) {
                     std::round(std::exp(std::round(std::log(std::max(px, 4.0f)) / step) * step)));
 }
 
+// What a rendered line is looked up by. The map stores its own copy of the text; a draw looks
+// it up through a view of the element's text, so a frame builds no strings.
+struct LineKey {
+    std::string_view text;
+    int px = 0, outline = 0, align = 0, wrap = 0;
+    bool bold = false;
+    bool operator==(const LineKey&) const = default;
+};
+
+struct StoredLineKey {
+    std::string text;
+    LineKey fields;  // its `text` views the string above
+    explicit StoredLineKey(const LineKey& k) : text(k.text), fields(k) { fields.text = text; }
+    StoredLineKey(const StoredLineKey& o) : StoredLineKey(o.fields) {}
+    StoredLineKey& operator=(const StoredLineKey&) = delete;
+};
+
+struct LineKeyHash {
+    using is_transparent = void;
+    size_t operator()(const LineKey& k) const {
+        size_t h = std::hash<std::string_view>{}(k.text);
+        for (int v : {k.px, k.outline, k.align, k.wrap, k.bold ? 1 : 0})
+            h = h * 1000003u ^ static_cast<size_t>(v);
+        return h;
+    }
+    size_t operator()(const StoredLineKey& k) const { return (*this)(k.fields); }
+};
+
+struct LineKeyEqual {
+    using is_transparent = void;
+    static const LineKey& Of(const LineKey& k) { return k; }
+    static const LineKey& Of(const StoredLineKey& k) { return k.fields; }
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+        return Of(a) == Of(b);
+    }
+};
+
 }  // namespace
 
 struct UiSystem::Impl {
@@ -157,7 +197,7 @@ struct UiSystem::Impl {
         int width = 0, height = 0;
         uint64_t lastDraw = 0;
     };
-    std::unordered_map<std::string, TextEntry> texts;
+    std::unordered_map<StoredLineKey, TextEntry, LineKeyHash, LineKeyEqual> texts;
     std::unordered_map<std::string, TextureHandle> namedTextures;
     uint64_t drawSeq = 0;
     TextureHandle softDot;
@@ -183,10 +223,7 @@ struct UiSystem::Impl {
 
     const TextEntry* line(Renderer& r, const std::string& s, int px, bool bold, int outline,
                           int align, int wrap = 0) {
-        std::string key = s;
-        key += '\x1f';
-        key += std::to_string(px) + (bold ? "b" : "r") + std::to_string(outline) + "w" +
-               std::to_string(wrap) + "a" + std::to_string(align);
+        LineKey key{s, px, outline, align, wrap, bold};
         auto it = texts.find(key);
         if (it != texts.end()) {
             it->second.lastDraw = drawSeq;
@@ -200,7 +237,7 @@ struct UiSystem::Impl {
             e.width = bmp.width;
             e.height = bmp.height;
         }
-        auto& slot = texts[key] = e;
+        auto& slot = texts.emplace(StoredLineKey(key), e).first->second;
         return slot.texture ? &slot : nullptr;
     }
 
