@@ -14,9 +14,6 @@
 #include "game/puzzle/WaterCreator.h"
 
 namespace {
-// Tags compared on every contact, made once.
-const std::string kPlayer = "Player", kEnemy = "Enemy", kGirl = "Girl", kGems = "Gems",
-                  kLava = "Lava", kBase = "Base", kPin = "pin";
 const std::string kHideLavaAndWater = "HideLavaAndWater", kShowLevelFail = "ShowLevelFail",
                   kCallDeath = "CallDeath", kDestroySelf = "DestroySelf";
 
@@ -57,8 +54,20 @@ void FreezeBodies(eng::Object& gem) {
 }
 }  // namespace
 
+CheckCollision::Kind CheckCollision::KindOf(const std::string& tag) {
+    if (tag == "Player") return Kind::Player;
+    if (tag == "Enemy") return Kind::Enemy;
+    if (tag == "Girl") return Kind::Girl;
+    if (tag == "Gems") return Kind::Gems;
+    if (tag == "Lava") return Kind::Lava;
+    if (tag == "Base") return Kind::Base;
+    if (tag == "pin") return Kind::Pin;
+    return Kind::Other;
+}
+
 void CheckCollision::Start() {
     tag = object().tag();
+    ownKind_ = KindOf(tag);
     if (isFollowPlayer || isFollowEnemy) transform().SetParent(nullptr, true);
 }
 
@@ -93,18 +102,20 @@ void CheckCollision::OnTriggerEnter2D(const eng::Collision& c) {
 // four points: the shock clip on hero and enemy lava, the enemy's death on lava, no collider
 // switch-off on the hero meeting gems, and no gems-meet-enemy row.
 void CheckCollision::ApplyRules(eng::Object& other, bool isTrigger) {
-    const std::string& own = tag;
+    // Both tags are told apart once per contact; no rule changes a tag.
+    const Kind own = ownKind_;
+    const Kind theirs = KindOf(other.tag());
     PlayerController* hero = PlayerController::instance.get();
     EnemyController* enemy = EnemyController::instance.get();
 
     // 1
-    if (own == kPlayer && other.CompareTag(kGems)) {
+    if (own == Kind::Player && theirs == Kind::Gems) {
         if (!isTrigger)
             if (auto* col = object().GetComponent<eng::Collider2D>()) col->setEnabled(false);
         HeroShowLevelComplete();
     }
     // 2
-    if (own == kPlayer && other.CompareTag(kLava)) {
+    if (own == Kind::Player && theirs == Kind::Lava) {
         HideSpawnerAfter(kHeroLavaHide);
         if (hero) {
             hero->ChangeCharMaterial();
@@ -113,12 +124,12 @@ void CheckCollision::ApplyRules(eng::Object& other, bool isTrigger) {
         if (isTrigger) PlayShock();
     }
     // 3
-    if (own == kGirl && other.CompareTag(kLava)) {
+    if (own == Kind::Girl && theirs == Kind::Lava) {
         HideSpawnerAfter(kGirlLavaHide);
         if (GirlCharController::instance) GirlCharController::instance->CallDeath();
     }
     // 4
-    if (own == kEnemy && other.CompareTag(kLava)) {
+    if (own == Kind::Enemy && theirs == Kind::Lava) {
         HideSpawnerAfter(kEnemyLavaHide);
         if (isTrigger) {
             if (UIController::instance) StartRoutine(UIController::instance->ShowEnemyEmoji());
@@ -133,7 +144,7 @@ void CheckCollision::ApplyRules(eng::Object& other, bool isTrigger) {
         }
     }
     // 5
-    if (own == kGems && other.CompareTag(kLava)) {
+    if (own == Kind::Gems && theirs == Kind::Lava) {
         if (auto* mesh = object().GetComponent<eng::MeshRenderer>()) mesh->setColor(GemColor);
         if (!UIController::IsLevelFail) {
             HideSpawnerAfter(kGemBurnHide);
@@ -142,18 +153,18 @@ void CheckCollision::ApplyRules(eng::Object& other, bool isTrigger) {
         }
     }
     // 6, 7
-    if (own == kPlayer && other.CompareTag(kEnemy)) HeroCallDeath();
-    if (own == kEnemy && other.CompareTag(kPlayer)) HeroCallDeath();
+    if (own == Kind::Player && theirs == Kind::Enemy) HeroCallDeath();
+    if (own == Kind::Enemy && theirs == Kind::Player) HeroCallDeath();
     // 8, 9
-    if (own == kPlayer && other.CompareTag(kGirl)) Reunion();
-    if (own == kGirl && other.CompareTag(kPlayer)) Reunion();
+    if (own == Kind::Player && theirs == Kind::Girl) Reunion();
+    if (own == Kind::Girl && theirs == Kind::Player) Reunion();
     // 10
-    if (own == kGems && other.CompareTag(kBase)) FreezeBodies(object());
+    if (own == Kind::Gems && theirs == Kind::Base) FreezeBodies(object());
     // 11, 12: a second call after row 1 is ignored by the hero
-    if (own == kPlayer && other.CompareTag(kGems)) HeroShowLevelComplete();
-    if (own == kGems && other.CompareTag(kPlayer)) HeroShowLevelComplete();
+    if (own == Kind::Player && theirs == Kind::Gems) HeroShowLevelComplete();
+    if (own == Kind::Gems && theirs == Kind::Player) HeroShowLevelComplete();
     // 13
-    if (!isTrigger && own == kGems && other.CompareTag(kEnemy) && enemy && !enemy->isReachGirl) {
+    if (!isTrigger && own == Kind::Gems && theirs == Kind::Enemy && enemy && !enemy->isReachGirl) {
         eng::Log::Info("GEMs AND ENEMY...");
         enemy->isReachGirl = true;
         ShowLevelFailAfter(kGemsEnemyFail);
@@ -178,14 +189,15 @@ void CheckCollision::Reunion() {
 }
 
 void CheckCollision::OnCollisionEnter(const eng::Collision& c) {
-    if (!c.other) return;
-    if (tag == kGems && c.other->CompareTag(kBase)) {
+    if (!c.other || ownKind_ != Kind::Gems) return;
+    const Kind theirs = KindOf(c.other->tag());
+    if (theirs == Kind::Base) {
         if (auto* body = object().GetComponent<eng::Rigidbody>()) {
             body->setKinematic(true);
             body->setConstraints(eng::RigidbodyConstraints::FreezeAll);
         }
     }
-    if (tag == kGems && c.other->CompareTag(kPin)) {
+    if (theirs == Kind::Pin) {
         if (GemController::instance && GemController::instance->Startactionnow)
             GemController::instance->Startactionnow = false;
         if (auto* body = object().GetComponent<eng::Rigidbody>())
@@ -198,7 +210,7 @@ void CheckCollision::OnParticleCollision(eng::Object& other) {
     gasObj = &other;
     ++hits;
     if (hits != 1) return;
-    if (tag == kGems) {
+    if (ownKind_ == Kind::Gems) {
         if (auto* mesh = object().GetComponent<eng::MeshRenderer>()) {
             mesh->setColor(GemColor);
             if (!UIController::IsLevelFail) {
@@ -214,9 +226,11 @@ void CheckCollision::OnParticleCollision(eng::Object& other) {
 void CheckCollision::DestroySelf() {
     if (gasObj)
         if (auto* gas = gasObj->GetComponent<GasPoison>()) StartRoutine(gas->DestroyGradually());
-    if (tag == kPlayer) HeroCallDeath();
-    if (tag == kEnemy && EnemyController::instance) EnemyController::instance->CallDeath();
-    if (tag == kGirl && GirlCharController::instance) GirlCharController::instance->CallDeath();
+    if (ownKind_ == Kind::Player) HeroCallDeath();
+    if (ownKind_ == Kind::Enemy && EnemyController::instance)
+        EnemyController::instance->CallDeath();
+    if (ownKind_ == Kind::Girl && GirlCharController::instance)
+        GirlCharController::instance->CallDeath();
 }
 
 void CheckCollision::Reflect(eng::TypeBuilder<CheckCollision>& t) {

@@ -29,6 +29,11 @@ public:
     static void Reflect(eng::TypeBuilder<CheckCollision>& t);
 
 private:
+    // The tags the rules tell apart; anything else is Other.
+    enum class Kind : unsigned char { Other, Player, Enemy, Girl, Gems, Lava, Base, Pin };
+    static Kind KindOf(const std::string& tag);
+    Kind ownKind_ = Kind::Other;  // of `tag`, resolved at start with it
+
     void ApplyRules(eng::Object& other, bool isTrigger);
     void Reunion();
 };
