@@ -201,6 +201,7 @@ struct UiSystem::Impl {
     std::unordered_map<std::string, TextureHandle> namedTextures;
     uint64_t drawSeq = 0;
     TextureHandle softDot;
+    std::vector<Canvas*> drawnCanvases;  // kept between frames
 
     // White, opaque in the middle, fading smoothly to clear at the rim (shadows are cut from it).
     TextureHandle dot(Renderer& r) {
@@ -278,13 +279,18 @@ void UiSystem::removeCanvas(Canvas* c) {
 
 std::vector<Canvas*> UiSystem::canvases() const {
     std::vector<Canvas*> out;
+    collectCanvases(out);
+    return out;
+}
+
+void UiSystem::collectCanvases(std::vector<Canvas*>& out) const {
+    out.clear();
     for (auto& r : canvases_)
         if (Canvas* c = r.get(); c && c->isActiveAndEnabled()) out.push_back(c);
     std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return a->enableSeq() < b->enableSeq();
     });
-    return out;
 }
 
 std::vector<UiElement> UiSystem::Layout() const {
@@ -450,7 +456,8 @@ void DrawTextElement(Painter& painter, Renderer& renderer, UiSystem::Impl& impl,
 void UiSystem::Draw(Painter& painter) {
     ++impl_->drawSeq;
     Renderer& renderer = app_.Get<Renderer>();
-    for (Canvas* c : canvases()) {
+    collectCanvases(impl_->drawnCanvases);
+    for (Canvas* c : impl_->drawnCanvases) {
         auto fn = [&](Object&, const Parts& parts, const Vec2 q0[4], const Inherited& in) {
             Vec2 q[4] = {q0[0], q0[1], q0[2], q0[3]};
             SqueezeOwn(parts, in, q);

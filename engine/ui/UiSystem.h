@@ -62,6 +62,9 @@ public:
     struct Impl;
 
 private:
+    // Fills `out` (cleared first) with the active canvases in drawing order.
+    void collectCanvases(std::vector<Canvas*>& out) const;
+
     App& app_;
     std::vector<Ref<Canvas>> canvases_;
     uint64_t canvasSeq_ = 0;
