@@ -66,10 +66,7 @@ void LevelFailPage::Update() {
     }
     if (isLevelSkip) {
         isLevelSkip = false;
-        if (UIController* ui = UIController::instance.get()) {
-            if (ui->SkipLevelPage) ui->SkipLevelPage->SetActive(true);
-            ui->Invoke("LoadNextLevel", 2.0f);
-        }
+        if (UIController::instance) UIController::instance->Levelskipingame();
     }
 }
 
