@@ -146,16 +146,13 @@ void EnemyController::OnCollisionEnter(const eng::Collision& c) {
             UIController::instance->Invoke("ShowLevelFail", 1.0f);
         }
         UIController::IsLevelFail = true;
-    } else if (other.CompareTag("pin")) {
-        auto* pin = other.GetComponent<Slidelatch>();
-        if (pin && pin->GetDirection()) {
-            CancelOwnFall();
-            OnBase = true;
-            if (RgBody) RgBody->setKinematic(true);
-            if (Anim) Anim->setEnabled(true);
-            pin->EnemyReff = this;
-            if (pin->isEnemyMove) Movetonextpointfunc(pin->Enemy_MoveIndex);
-        }
+    } else if (Slidelatch* pin = Slidelatch::SidewaysPin(other)) {
+        CancelOwnFall();
+        OnBase = true;
+        if (RgBody) RgBody->setKinematic(true);
+        if (Anim) Anim->setEnabled(true);
+        pin->EnemyReff = this;
+        if (pin->isEnemyMove) Movetonextpointfunc(pin->Enemy_MoveIndex);
     } else if (other.CompareTag("Girl")) {
         girlRule(c);
         return;  // the remaining rules are skipped

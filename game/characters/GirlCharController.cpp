@@ -9,12 +9,6 @@
 
 namespace {
 constexpr float kFallPush = 1500.0f;  // units/s^2, for one physics step
-
-bool isSidewaysPin(const eng::Collision& c) {
-    if (!c.other->CompareTag("pin")) return false;
-    auto* pin = c.other->GetComponent<Slidelatch>();
-    return pin && pin->GetDirection();
-}
 }  // namespace
 
 void GirlCharController::Start() {
@@ -114,12 +108,12 @@ void GirlCharController::OnCollisionEnter(const eng::Collision& c) {
         if (RgBody) RgBody->setConstraints(eng::RigidbodyConstraints::FreezeAll);
         if (auto* mine = dynamic_cast<eng::Collider*>(c.ownCollider)) mine->isTrigger = true;
         Invoke("CallDeath", 0.5f);
-    } else if (isSidewaysPin(c)) {
+    } else if (Slidelatch* pin = Slidelatch::SidewaysPin(other)) {
         CancelOwnFall();
         OnBase = true;
         if (RgBody) RgBody->setConstraints(eng::RigidbodyConstraints::FreezeAll);
         if (Anim) Anim->setEnabled(true);
-        other.GetComponent<Slidelatch>()->GirlReff = this;
+        pin->GirlReff = this;
     } else if (other.CompareTag("Base")) {
         CancelOwnFall();
         OnBase = true;
@@ -135,13 +129,13 @@ void GirlCharController::OnCollisionEnter(const eng::Collision& c) {
 
 void GirlCharController::OnCollisionStay(const eng::Collision& c) {
     if (guardBlocks()) return;
-    if (c.other->CompareTag("Base") || isSidewaysPin(c)) CheckCollisionBase();
+    if (c.other->CompareTag("Base") || Slidelatch::SidewaysPin(*c.other)) CheckCollisionBase();
 }
 
 void GirlCharController::OnCollisionExit(const eng::Collision& c) {
     if (guardBlocks() || !OnBase) return;
     eng::Object& other = *c.other;
-    if (other.CompareTag("Base") || isSidewaysPin(c)) {
+    if (other.CompareTag("Base") || Slidelatch::SidewaysPin(other)) {
         StartOwnFall();
     } else if (other.CompareTag("Lift")) {
         transform().SetParent(nullptr);

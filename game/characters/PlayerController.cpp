@@ -13,12 +13,6 @@
 
 namespace {
 constexpr float kFallPush = 1000.0f;  // units/s^2, for one physics step
-
-Slidelatch* sidewaysPin(const eng::Collision& c) {
-    if (!c.other->CompareTag("pin")) return nullptr;
-    auto* pin = c.other->GetComponent<Slidelatch>();
-    return (pin && pin->GetDirection()) ? pin : nullptr;
-}
 }  // namespace
 
 // ---------------------------------------------------------------- set-up and small operations
@@ -214,7 +208,7 @@ void PlayerController::OnCollisionEnter(const eng::Collision& c) {
             EnemyController::instance->RgBody->setConstraints(eng::RigidbodyConstraints::FreezeAll);
         }
         CallDeath();
-    } else if (Slidelatch* pin = sidewaysPin(c)) {
+    } else if (Slidelatch* pin = Slidelatch::SidewaysPin(other)) {
         CancelOwnFall();
         OnBase = true;
         freezeBody();
@@ -277,7 +271,7 @@ void PlayerController::OnCollisionEnter(const eng::Collision& c) {
 void PlayerController::OnCollisionStay(const eng::Collision& c) {
     if (guardBlocks()) return;
     eng::Object& other = *c.other;
-    if (other.CompareTag("Base") || sidewaysPin(c)) {
+    if (other.CompareTag("Base") || Slidelatch::SidewaysPin(other)) {
         CheckBaseCOllision();
     } else if (other.CompareTag("Lift")) {
         auto* lift = other.GetComponent<LiftController>();
@@ -294,7 +288,7 @@ void PlayerController::OnCollisionStay(const eng::Collision& c) {
 void PlayerController::OnCollisionExit(const eng::Collision& c) {
     if (guardBlocks() || isReachGirl) return;
     eng::Object& other = *c.other;
-    if ((other.CompareTag("Base") || sidewaysPin(c)) && OnBase) {
+    if ((other.CompareTag("Base") || Slidelatch::SidewaysPin(other)) && OnBase) {
         OnBase = false;
         StartOwnFall();
     } else if (other.CompareTag("Lift") && OnBase) {

@@ -62,6 +62,12 @@ bool Slidelatch::GetDirection() const {
     return CurrentMoveType == MoveType::left || CurrentMoveType == MoveType::right;
 }
 
+Slidelatch* Slidelatch::SidewaysPin(const eng::Object& obj) {
+    if (!obj.CompareTag("pin")) return nullptr;
+    auto* pin = obj.GetComponent<Slidelatch>();
+    return (pin && pin->GetDirection()) ? pin : nullptr;
+}
+
 void Slidelatch::SetAllCollidersStatus(bool active) {
     for (auto* c : object().GetComponents<eng::Collider>())
         c->setEnabled(active);

@@ -56,6 +56,9 @@ public:
     void CheckLockAndMove();
     void CheckCurrentMoveType();  // the same as CheckLockAndMove, for scene bindings
     bool GetDirection() const;    // true for a sideways pin (left or right)
+    // The pin component of `obj` when it is a sideways pin tagged "pin" (one a character can
+    // stand on); null otherwise.
+    static Slidelatch* SidewaysPin(const eng::Object& obj);
     void SetAllCollidersStatus(bool active);
     void PinMoved();
 
