@@ -260,9 +260,10 @@ void DrawHairFront(const Figure& f, Vec2 hc, float hr) {
     }
     // Hair over the top of the head down to the brow, and over the back of the head down to
     // the nape: two convex pieces that leave the face (towards +x) clear.
-    auto piece = [&](float a0, float a1) {
-        const int n = 14;
-        Vec2 pts[n], outer[n];
+    constexpr int n = 14;
+    // Outlines one piece and keeps its inner points for the fill drawn over both outlines.
+    auto piece = [&](float a0, float a1, Vec2* pts) {
+        Vec2 outer[n];
         for (int i = 0; i < n; ++i) {
             float a = a0 + (a1 - a0) * i / (n - 1);
             Vec2 d{std::cos(a), std::sin(a)};
@@ -270,12 +271,12 @@ void DrawHairFront(const Figure& f, Vec2 hc, float hr) {
             outer[i] = hc + d * (hr * 1.04f + f.ow);
         }
         p.poly(outer, n, kInk);
-        return std::vector<Vec2>(pts, pts + n);
     };
-    std::vector<Vec2> top = piece(0.45f, kPi - 0.2f);
-    std::vector<Vec2> back = piece(kPi - 0.6f, kPi + 1.0f);
-    p.poly(top.data(), static_cast<int>(top.size()), f.hair);
-    p.poly(back.data(), static_cast<int>(back.size()), f.hair);
+    Vec2 top[n], back[n];
+    piece(0.45f, kPi - 0.2f, top);
+    piece(kPi - 0.6f, kPi + 1.0f, back);
+    p.poly(top, n, f.hair);
+    p.poly(back, n, f.hair);
     p.ellipse(hc + Vec2{hr * 0.45f, hr * 0.55f}, {hr * 0.38f, hr * 0.16f}, -0.5f, f.hair);
     p.arc(hc, hr * 0.82f, hr * 0.08f, 1.3f, 2.2f, Color{1, 1, 1, 0.25f});
 }

@@ -82,29 +82,28 @@ void DrawWall(const Pen& pen, const LookInstance& l) {
 }
 
 // An irregular outline around the origin, stable for the seed.
-void Lumpy(std::vector<Vec2>& out, uint32_t seed, Vec2 radii, int points, float rough) {
-    out.clear();
+void Lumpy(Vec2* out, uint32_t seed, Vec2 radii, int points, float rough) {
     for (int i = 0; i < points; ++i) {
         float t = 2 * kPi * static_cast<float>(i) / points;
         float k = 1 - rough + rough * 2 * Hash01(seed * 31u + static_cast<uint32_t>(i));
-        out.push_back({std::cos(t) * radii.x * k, std::sin(t) * radii.y * k});
+        out[i] = {std::cos(t) * radii.x * k, std::sin(t) * radii.y * k};
     }
 }
 
 void DrawRock(const Pen& pen, const LookInstance& l) {
     Vec2 s = l.size;
     Color rock = Own(l, Rgb(0x5a4436));
-    std::vector<Vec2> pts;
-    Lumpy(pts, l.seed + 3, s / 2, 14, 0.12f);
+    constexpr int n = 14;
+    Vec2 pts[n], big[n];
+    Color cols[n];
+    Lumpy(pts, l.seed + 3, s / 2, n, 0.12f);
     float ow = Outline(pen);
-    std::vector<Vec2> big = pts;
-    for (auto& q : big)
-        q = q * (1 + ow * 2 / std::max(s.x, 0.01f));
-    pen.poly(big.data(), static_cast<int>(big.size()), kInk);
-    std::vector<Color> cols;
-    for (auto& q : pts)
-        cols.push_back(Shade(rock, 0.75f + 0.5f * Clamp01(q.y / s.y + 0.5f)));
-    pen.polyGradient(pts.data(), cols.data(), static_cast<int>(pts.size()));
+    for (int i = 0; i < n; ++i)
+        big[i] = pts[i] * (1 + ow * 2 / std::max(s.x, 0.01f));
+    pen.poly(big, n, kInk);
+    for (int i = 0; i < n; ++i)
+        cols[i] = Shade(rock, 0.75f + 0.5f * Clamp01(pts[i].y / s.y + 0.5f));
+    pen.polyGradient(pts, cols, n);
     // Strata and specks.
     for (int i = 1; i < 4; ++i) {
         float y = -s.y / 2 + s.y * i / 4.0f + (Hash01(l.seed + i) - 0.5f) * 0.1f;
@@ -121,24 +120,22 @@ void DrawRock(const Pen& pen, const LookInstance& l) {
 void DrawStone(const Pen& pen, const LookInstance& l) {
     float r = l.size.x / 2;
     Color grey = Own(l, Rgb(0x8e8a86));
-    std::vector<Vec2> pts;
-    Lumpy(pts, l.seed + 11, {r, r * 0.92f}, 9, 0.1f);
+    constexpr int n = 9;
+    Vec2 pts[n], moved[n];
+    Lumpy(pts, l.seed + 11, {r, r * 0.92f}, n, 0.1f);
     float ow = Outline(pen);
     if (l.shadow) {
-        std::vector<Vec2> sh = pts;
-        for (auto& q : sh)
-            q = q + Vec2{0.05f, -0.07f};
-        pen.poly(sh.data(), static_cast<int>(sh.size()), Color{0, 0, 0, 0.35f});
+        for (int i = 0; i < n; ++i)
+            moved[i] = pts[i] + Vec2{0.05f, -0.07f};
+        pen.poly(moved, n, Color{0, 0, 0, 0.35f});
     }
-    std::vector<Vec2> big = pts;
-    for (auto& q : big)
-        q = q * (1 + ow / std::max(r, 0.01f));
-    pen.poly(big.data(), static_cast<int>(big.size()), kInk);
+    for (int i = 0; i < n; ++i)
+        moved[i] = pts[i] * (1 + ow / std::max(r, 0.01f));
+    pen.poly(moved, n, kInk);
     // Facets: a fan of triangles shaded by their direction to the light (top left).
-    int n = static_cast<int>(pts.size());
     Vec2 c{-r * 0.15f, r * 0.15f};
     for (int i = 0; i < n; ++i) {
-        Vec2 a = pts[static_cast<size_t>(i)], b = pts[static_cast<size_t>((i + 1) % n)];
+        Vec2 a = pts[i], b = pts[(i + 1) % n];
         Vec2 mid = (a + b) / 2;
         float light = Clamp01(0.55f + 0.45f * (mid.normalized().dot(Vec2{-0.6f, 0.8f})));
         pen.poly({c, a, b}, Shade(grey, 0.65f + 0.6f * light));
