@@ -35,16 +35,7 @@ void EnemyController::Disablethis() {
 }
 
 void EnemyController::Movetonextpointfunc(int indexvalue) {
-    if (_pointhandlerref) {
-        if (Checkpoint* segment = SegmentOf(_pointhandlerref.get(), indexvalue)) {
-            Assignspeedvalue = segment->Assignspeedtoplayer;
-            Nextpoint = &segment->transform();
-            segment->CollectWaypoints(Path, Angle);
-            Pathindexvalue = 0;
-            Movetonextpoint = true;
-            _pointhandlerref->Currentindexvalue += 1;
-        }
-    }
+    PathWalker::LoadSegment(*this, _pointhandlerref.get(), indexvalue);
     OnBase = true;
     ChangeAnimation("Walk");
     PathWalker::Face(transform(), Angle, Pathindexvalue);

@@ -72,16 +72,7 @@ void PlayerController::SetPlayerPath() {
 // ---------------------------------------------------------------- paths
 
 void PlayerController::Movetonextpointfunc(int indexvalue) {
-    if (_pointhandlerref) {
-        if (Checkpoint* segment = SegmentOf(_pointhandlerref.get(), indexvalue)) {
-            Assignspeedvalue = segment->Assignspeedtoplayer;
-            Nextpoint = &segment->transform();
-            segment->CollectWaypoints(Path, Angle);
-            Pathindexvalue = 0;
-            Movetonextpoint = true;
-            _pointhandlerref->Currentindexvalue += 1;
-        }
-    }
+    PathWalker::LoadSegment(*this, _pointhandlerref.get(), indexvalue);
     OnBase = true;
     Stopnow = false;
     ChangeAnimation("Wlak");
