@@ -15,11 +15,7 @@ void GirlCharController::Start() {
     instance = this;
     Isdead = false;
     OnBase = false;
-    if (StoreManager::Characterselected < 0)
-        StoreManager::Characterselected = StoreManager::Gethighestcharacterunlocked();
-    const int selected = StoreManager::Characterselected;
-    eng::Log::Info("StoreManager.Characterselected:==" + std::to_string(selected));
-    ChangeCostumes(selected - 1);
+    ChangeCostumes(StoreManager::StartingCharacter() - 1);
 }
 
 void GirlCharController::ChangeCostumes(int index) {

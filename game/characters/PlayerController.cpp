@@ -27,11 +27,7 @@ void PlayerController::Start() {
     reach = false;
     ScaleVal = transform().localScale();
     if (Pointhandler::Obj) _pointhandlerref = Pointhandler::Obj.get();
-    if (StoreManager::Characterselected < 0)
-        StoreManager::Characterselected = StoreManager::Gethighestcharacterunlocked();
-    const int selected = StoreManager::Characterselected;
-    eng::Log::Info("StoreManager.Characterselected:==" + std::to_string(selected));
-    ChangeCostumes(selected - 1);
+    ChangeCostumes(StoreManager::StartingCharacter() - 1);
     if (CharFace) CharFace->color = eng::Color(0.55f, 0.55f, 0.55f, 1);
 }
 

@@ -58,6 +58,13 @@ int StoreManager::Gethighestcharacterunlocked() {
     return highest + 1;
 }
 
+int StoreManager::StartingCharacter() {
+    if (Characterselected < 0) Characterselected = Gethighestcharacterunlocked();
+    const int selected = Characterselected;
+    eng::Log::Info("StoreManager.Characterselected:==" + std::to_string(selected));
+    return selected;
+}
+
 int StoreManager::Totallevelsunlocked() {
     return eng::Prefs::GetInt(LEVELS_UNLOCK, 1);
 }

@@ -31,6 +31,9 @@ public:
     // Indices outside 1..15 change nothing; a short stored string is padded with '0' to 15.
     static void Unlockcharacter(int Indexvalue);
     static int Gethighestcharacterunlocked();
+    // The character the hero and the girl wear as they start: while none is chosen,
+    // Characterselected becomes the highest unlocked one; the value is logged and returned.
+    static int StartingCharacter();
 
     static int Totallevelsunlocked();
     static void Totallevelsunlocked(int value);
