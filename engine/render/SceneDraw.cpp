@@ -226,8 +226,9 @@ void SceneDraw::Draw(Painter& p, App& app, bool helpers, Renderer& renderer) {
         for (ParticleSystem* s : ps->all()) {
             if (!s || !s->isActiveAndEnabled() || s->particleCount() == 0) continue;
             bool gas = false;
-            for (Look* l : s->object().GetComponents<Look>())
-                if (l->kind == LookKind::gasCloud) gas = true;
+            for (auto& c : s->object().components())  // no list made per system each frame
+                if (auto* l = dynamic_cast<Look*>(c.get()); l && l->kind == LookKind::gasCloud)
+                    gas = true;
             items_.push_back({s->transform().position().z, kParticleRank, 0,
                               static_cast<int>(systems_.size()), 2});
             systems_.push_back(s);
