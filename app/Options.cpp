@@ -9,8 +9,6 @@
 
 namespace latchworks {
 
-namespace {
-
 bool ParseInt(const std::string& s, long long& out) {
     if (s.empty()) return false;
     errno = 0;
@@ -18,6 +16,8 @@ bool ParseInt(const std::string& s, long long& out) {
     out = std::strtoll(s.c_str(), &end, 10);
     return errno == 0 && end == s.c_str() + s.size();
 }
+
+namespace {
 
 bool ParseNumber(const std::string& s, double& out) {
     if (s.empty()) return false;

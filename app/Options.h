@@ -41,6 +41,10 @@ struct Options {
 // read here too.
 bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
 
+// A whole number taking all of `s` and in range (no sign of a fraction, unit or other trailing
+// text); false otherwise.
+bool ParseInt(const std::string& s, long long& out);
+
 // The text printed by --help.
 std::string HelpText();
 

@@ -47,14 +47,6 @@ const char* LevelName(eng::LogLevel l) {
     return l == eng::LogLevel::Info ? "info" : l == eng::LogLevel::Warning ? "warning" : "error";
 }
 
-bool ParseStoreInt(const std::string& s, long long& out) {
-    if (s.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    out = std::strtoll(s.c_str(), &end, 10);
-    return errno == 0 && end == s.c_str() + s.size();
-}
-
 // Everything that happened, for the summary and the report.
 struct Record {
     struct Line {
@@ -110,7 +102,7 @@ public:
         if (o_.level) app_->store().setInt("LEVELSUNLOCK", *o_.level);
         for (auto& [k, v] : o_.sets) {
             long long n = 0;
-            if (ParseStoreInt(v, n))
+            if (ParseInt(v, n))
                 app_->store().setInt(k, n);
             else
                 app_->store().setString(k, v);
