@@ -28,8 +28,8 @@ void WaterCreator::fillGrid() {
         for (int c = 0; c < columns; ++c) {
             eng::Object* drop = eng::Instantiate(*waterParticle, &transform());
             drop->transform().setLocalPosition({static_cast<float>(c), static_cast<float>(r), 0});
+            SetGravityScale(*drop, GScale * kGridGravity);
             if (_liquidType == liquidType::water) {
-                SetGravityScale(*drop, GScale * kGridGravity);
                 if (isGasLevel) drop->AddComponent<WaterCollision>();
             } else {
                 if (c == middleColumn && r == glowRow && lavaParticleRef) {
@@ -40,7 +40,6 @@ void WaterCreator::fillGrid() {
                     eng::Object* smoke = eng::Instantiate(*lavaSmokeRef, &drop->transform());
                     smoke->transform().setLocalPosition({0, 0, 0});
                 }
-                SetGravityScale(*drop, GScale * kGridGravity);
             }
         }
     }
