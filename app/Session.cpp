@@ -81,7 +81,7 @@ struct Record {
 class Session {
 public:
     Session(const Options& o, std::string contentRoot, bool window)
-        : o_(o), content_(std::move(contentRoot)), window_(window) {}
+        : o_(o), content_(std::move(contentRoot)), window_(window), taken_(o.screenshots.size()) {}
 
     int run() {
         std::vector<eng::LogLine> early;
@@ -180,7 +180,6 @@ private:
         }
         for (size_t i = 0; i < o_.screenshots.size(); ++i) {
             const Screenshot& s = o_.screenshots[i];
-            if (taken_.size() < o_.screenshots.size()) taken_.resize(o_.screenshots.size(), false);
             if (taken_[i] || !s.time || *s.time > t + kTimeSlack) continue;
             taken_[i] = true;
             shoot(s.file, t);
@@ -282,8 +281,7 @@ private:
         int status = 0;
         for (size_t i = 0; i < o_.screenshots.size(); ++i) {
             const Screenshot& s = o_.screenshots[i];
-            bool done = i < taken_.size() && taken_[i];
-            if (done) continue;
+            if (taken_[i]) continue;
             if (!s.time) {
                 shoot(s.file, t);
             } else {
@@ -407,7 +405,7 @@ private:
     std::unique_ptr<eng::App> app_;
     std::string scene_;
     size_t next_ = 0;
-    std::vector<bool> taken_;
+    std::vector<bool> taken_;  // one a screenshot, in command-line order
     Record rec_;
 };
 
