@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "engine/render/Backend.h"
 
@@ -16,7 +17,7 @@ Color Transparent(Color c) {
 }
 
 // Decodes one UTF-8 code point and advances `i`; bad bytes read as '?'.
-uint32_t NextCodepoint(const std::string& s, size_t& i) {
+uint32_t NextCodepoint(std::string_view s, size_t& i) {
     auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
     unsigned char c = byte(i);
     int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
@@ -489,7 +490,7 @@ float Painter::text(const std::string& s, Vec2 pos, float pixelSize, Color color
     while (start <= s.size()) {
         size_t end = s.find('\n', start);
         if (end == std::string::npos) end = s.size();
-        std::string lineText = s.substr(start, end - start);
+        std::string_view lineText = std::string_view(s).substr(start, end - start);
         float w = 0;
         for (size_t i = 0; i < lineText.size();)
             w += backend_->glyph(NextCodepoint(lineText, i), bucket).advance * scale;
