@@ -29,7 +29,9 @@ Uint8 ToByte(float v) {
     return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f));
 }
 
-std::string FindFont(const std::string& configured) {
+}  // namespace
+
+std::string FindFontFile(const std::string& configured) {
     std::vector<std::string> candidates;
     if (!configured.empty()) candidates.push_back(configured);
     if (const char* env = std::getenv("LATCHWORKS_FONT"); env && *env) candidates.push_back(env);
@@ -42,8 +44,6 @@ std::string FindFont(const std::string& configured) {
     }
     return {};
 }
-
-}  // namespace
 
 struct TextureEntry {
     SDL_Texture* alpha = nullptr;
@@ -442,7 +442,7 @@ struct Renderer::Impl : Painter::Backend {
     bool ensureFontPath() {
         if (!fontSearched) {
             fontSearched = true;
-            fontPath = FindFont(settings.fontPath);
+            fontPath = FindFontFile(settings.fontPath);
             if (fontPath.empty() && !fontMissingLogged) {
                 Log::Warning("Renderer: no font found (set LATCHWORKS_FONT); text is not drawn");
                 fontMissingLogged = true;

@@ -26,6 +26,10 @@ struct RenderSettings {
     std::string fontPath;     // empty: LATCHWORKS_FONT, then DejaVu Sans from the system
 };
 
+// The font file text is drawn with: `configured` when it names a file, else LATCHWORKS_FONT,
+// else DejaVu Sans from the usual system folders; empty when none is there.
+std::string FindFontFile(const std::string& configured = {});
+
 class Renderer : public System {
 public:
     static constexpr int kWorldPass = 0;

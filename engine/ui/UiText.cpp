@@ -5,13 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <tuple>
 
 #include "engine/core/Log.h"
+#include "engine/render/Renderer.h"
 
 namespace eng {
 
@@ -20,15 +20,6 @@ namespace {
 bool IsFile(const std::string& p) {
     std::error_code ec;
     return !p.empty() && std::filesystem::is_regular_file(p, ec);
-}
-
-std::string FindRegular() {
-    if (const char* env = std::getenv("LATCHWORKS_FONT"); env && IsFile(env)) return env;
-    for (const char* p :
-         {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-          "/usr/share/fonts/dejavu/DejaVuSans.ttf", "/usr/share/fonts/TTF/DejaVuSans.ttf"})
-        if (IsFile(p)) return p;
-    return {};
 }
 
 // The bold face beside the regular one, or empty (then the regular face is emboldened).
@@ -67,7 +58,7 @@ struct TextRasterizer::Impl {
     bool init() {
         if (tried) return ttf && !regular.empty();
         tried = true;
-        regular = FindRegular();
+        regular = FindFontFile();
         bold = FindBold(regular);
         if (regular.empty()) {
             Log::Warning("interface text: no font found (set LATCHWORKS_FONT to a .ttf file)");
