@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiInternal.h"
 
 namespace eng {
 
@@ -22,17 +23,13 @@ void LayoutGroup::Reflect(TypeBuilder<LayoutGroup>& t) {
 ENG_COMPONENT(LayoutGroup)
 
 namespace {
-bool Same(Vec2 a, Vec2 b) {
-    return std::fabs(a.x - b.x) < 1e-4f && std::fabs(a.y - b.y) < 1e-4f;
-}
-
 // Sets only what differs, so that a settled layout costs no relayout.
 void Place(RectTransform& rt, Vec2 anchor, Vec2 pivot, Vec2 pos, const Vec2* size) {
-    if (!Same(rt.anchorMin(), anchor) || !Same(rt.anchorMax(), anchor))
+    if (!NearlySame(rt.anchorMin(), anchor) || !NearlySame(rt.anchorMax(), anchor))
         rt.setAnchors(anchor, anchor);
-    if (!Same(rt.pivot(), pivot)) rt.setPivot(pivot);
-    if (size && !Same(rt.sizeDelta(), *size)) rt.setSizeDelta(*size);
-    if (!Same(rt.anchoredPosition(), pos)) rt.setAnchoredPosition(pos);
+    if (!NearlySame(rt.pivot(), pivot)) rt.setPivot(pivot);
+    if (size && !NearlySame(rt.sizeDelta(), *size)) rt.setSizeDelta(*size);
+    if (!NearlySame(rt.anchoredPosition(), pos)) rt.setAnchoredPosition(pos);
 }
 }  // namespace
 

@@ -8,13 +8,6 @@
 
 namespace eng {
 
-namespace {
-constexpr float kSame = 1e-4f;
-bool Near(Vec2 a, Vec2 b) {
-    return std::fabs(a.x - b.x) < kSame && std::fabs(a.y - b.y) < kSame;
-}
-}  // namespace
-
 void FieldTraits<RectValue>::load(RectValue& out, const DataValue& v, RefResolver& r) {
     FieldTraits<Vec2>::load(out.value, v, r);
     if (out.owner) out.owner->Relayout();
@@ -107,7 +100,7 @@ Rect RectTransform::rect() const {
 void RectTransform::absorbMoves() {
     Vec2 cur = object().transform().localPosition().xy();
     if (anchored_.hasSynced) {
-        if (!Near(cur, anchored_.synced)) {
+        if (!NearlySame(cur, anchored_.synced)) {
             anchored_.value = cur - anchored_.offset;
             anchored_.synced = cur;
         }
@@ -133,7 +126,7 @@ void RectTransform::Relayout() {
     Vec2 hi{(b.x - pp.x) * ps.x, (b.y - pp.y) * ps.y};
     anchored_.offset = {lo.x + (hi.x - lo.x) * pv.x, lo.y + (hi.y - lo.y) * pv.y};
     Vec2 target = anchored_.offset + anchored_.value;
-    if (!Near(cur.xy(), target)) t.setLocalPosition({target.x, target.y, cur.z});
+    if (!NearlySame(cur.xy(), target)) t.setLocalPosition({target.x, target.y, cur.z});
     anchored_.synced = target;
     anchored_.hasSynced = true;
     for (Transform* ch : t.children())
