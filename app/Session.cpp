@@ -15,6 +15,7 @@
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
 #include "engine/platform/AdService.h"
+#include "engine/platform/UrlOpener.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/SqliteStore.h"
 #include "engine/render/Renderer.h"
@@ -128,6 +129,8 @@ public:
                 return fail(1, "no picture could be made for screenshots");
             }
         }
+        // Only a player at a window sees a browser open; headless runs record the address.
+        app_->Get<eng::UrlOpener>().setUseSystemBrowser(window_);
 
         scene_ = startScene();
         if (!app_->scenes().sceneExists(scene_))
