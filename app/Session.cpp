@@ -15,9 +15,9 @@
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
 #include "engine/platform/AdService.h"
-#include "engine/platform/UrlOpener.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/SqliteStore.h"
+#include "engine/platform/UrlOpener.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/OutcomeProbe.h"
@@ -120,6 +120,7 @@ public:
                 window_ = false;
             }
         }
+        app_->Get<eng::UrlOpener>().setLaunchesBrowser(window_);
         if (!window_) {
             eng::RenderSettings rs;
             rs.window = false;
@@ -129,8 +130,6 @@ public:
                 return fail(1, "no picture could be made for screenshots");
             }
         }
-        // Only a player at a window sees a browser open; headless runs record the address.
-        app_->Get<eng::UrlOpener>().setUseSystemBrowser(window_);
 
         scene_ = startScene();
         if (!app_->scenes().sceneExists(scene_))

@@ -8,48 +8,70 @@
 
 namespace eng {
 
-UrlOpener::UrlOpener(App&) {}
+namespace {
 
-static bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+// What a refused address looks like in the log: printable ASCII only, at most 120 characters.
+std::string Printable(const std::string& s) {
+    std::string out;
+    for (unsigned char c : s) {
+        if (out.size() >= 120) {
+            out += "...";
+            break;
+        }
+        out += (c >= 0x20 && c < 0x7f) ? static_cast<char>(c) : '?';
+    }
+    return out;
+}
+
+bool StartsWithNoCase(const std::string& s, const char* prefix) {
+    size_t i = 0;
+    for (; prefix[i]; ++i)
+        if (i >= s.size() || std::tolower(static_cast<unsigned char>(s[i])) != prefix[i])
+            return false;
     return true;
 }
 
+}  // namespace
+
+UrlOpener::UrlOpener(App&) {}
+
 bool UrlOpener::IsWebAddress(const std::string& url) {
-    size_t hostStart = 0;
+    if (url.empty() || url.size() > kMaxLength) return false;
+    for (unsigned char c : url)
+        if (c <= 0x20 || c >= 0x7f) return false;  // spaces, control and non-ASCII characters
+    size_t rest = 0;
     if (StartsWithNoCase(url, "https://"))
-        hostStart = 8;
+        rest = 8;
     else if (StartsWithNoCase(url, "http://"))
-        hostStart = 7;
+        rest = 7;
     else
         return false;
-    for (unsigned char c : url)
-        if (c <= 0x20 || c == 0x7f) return false;
-    // A host must follow: not empty, and not starting with a path, query or fragment.
-    if (hostStart >= url.size()) return false;
-    char first = url[hostStart];
-    return first != '/' && first != '?' && first != '#' && first != '@' && first != ':';
+    size_t hostEnd = url.find_first_of("/?#", rest);
+    std::string authority =
+        url.substr(rest, hostEnd == std::string::npos ? url.npos : hostEnd - rest);
+    // A user part ("http://a@b") hides the real host from a reader: refused.
+    if (authority.empty() || authority.find('@') != std::string::npos) return false;
+    return authority[0] != ':';
 }
 
-UrlOpener::Result UrlOpener::Open(const std::string& url) {
+bool UrlOpener::Open(const std::string& url) {
     if (!IsWebAddress(url)) {
-        Log::Warning("url opener: refused an address that is not http or https");
-        return Result::Refused;
+        refused_.push_back(Printable(url));
+        Log::Warning("UrlOpener: refused to open \"" + Printable(url) +
+                     "\" (only http and https addresses open)");
+        return false;
     }
     opened_.push_back(url);
-    if (!useSystemBrowser_) {
-        Log::Info("url opener: recorded " + url);
-        return Result::Recorded;
+    if (!launch_) {
+        Log::Info("UrlOpener: " + url);
+        return true;
     }
     if (SDL_OpenURL(url.c_str()) != 0) {
-        Log::Warning(std::string("url opener: the browser could not be started: ") +
-                     SDL_GetError());
-        return Result::Failed;
+        Log::Warning("UrlOpener: the device could not open " + url + " (" + SDL_GetError() + ")");
+        return false;
     }
-    Log::Info("url opener: opened " + url);
-    return Result::Opened;
+    Log::Info("UrlOpener: opened " + url);
+    return true;
 }
 
 }  // namespace eng

@@ -1,40 +1,40 @@
 #pragma once
-// Opens web addresses for the game (store page, catalogue links). Only http and https addresses
-// are accepted; anything else is refused with a log line. In a window run the address goes to
-// the system's browser through SDL_OpenURL, which starts no shell; in headless runs and tests
-// (the default) it is only recorded, so nothing leaves the machine.
-//
-//   auto& urls = app.Get<eng::UrlOpener>();
-//   urls.Open("https://example.com/page?id=1");
+// Opens web addresses in the device's browser: `app.Get<eng::UrlOpener>().Open(url)`. Only
+// http and https addresses are opened, and never through a shell (SDL hands the address to the
+// desktop's opener as one argument). Until launching is switched on (the window build does it),
+// addresses are only recorded, so headless runs and tests open nothing.
 #include <string>
 #include <vector>
 
-#include "engine/core/App.h"
-
 namespace eng {
+
+class App;
 
 class UrlOpener {
 public:
-    enum class Result { Opened, Recorded, Refused, Failed };
+    // Longer addresses are refused.
+    static constexpr size_t kMaxLength = 2048;
 
     explicit UrlOpener(App& app);
 
-    Result Open(const std::string& url);
-
-    // http:// or https:// (any letter case) followed by a host, and no spaces or control
-    // characters anywhere.
+    // True for an http or https address with a host and no spaces or control characters.
     static bool IsWebAddress(const std::string& url);
 
-    // Window runs hand accepted addresses to the system's browser.
-    void setUseSystemBrowser(bool on) { useSystemBrowser_ = on; }
-    bool usesSystemBrowser() const { return useSystemBrowser_; }
+    // Opens (or records) `url`. False, with a warning naming the refused address, for anything
+    // that is not a web address, or when the device could not open it.
+    bool Open(const std::string& url);
 
-    // Every accepted address, in order, whether handed on or only recorded.
+    void setLaunchesBrowser(bool on) { launch_ = on; }
+    bool launchesBrowser() const { return launch_; }
+    // Every address accepted by Open, in order.
     const std::vector<std::string>& opened() const { return opened_; }
+    // Refused addresses (cut to a short length), in order.
+    const std::vector<std::string>& refused() const { return refused_; }
 
 private:
-    bool useSystemBrowser_ = false;
+    bool launch_ = false;
     std::vector<std::string> opened_;
+    std::vector<std::string> refused_;
 };
 
 }  // namespace eng
