@@ -17,6 +17,7 @@
 #include "engine/platform/AdService.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/SqliteStore.h"
+#include "engine/platform/UrlOpener.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/OutcomeProbe.h"
@@ -119,6 +120,7 @@ public:
                 window_ = false;
             }
         }
+        app_->Get<eng::UrlOpener>().setLaunchesBrowser(window_);
         if (!window_) {
             eng::RenderSettings rs;
             rs.window = false;
