@@ -1,5 +1,6 @@
 #include "app/Session.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -16,7 +17,10 @@
 #include "engine/core/Log.h"
 #include "engine/platform/AdService.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/HttpClient.h"
+#include "engine/platform/Notifications.h"
 #include "engine/platform/SqliteStore.h"
+#include "engine/platform/UrlOpener.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/OutcomeProbe.h"
@@ -119,6 +123,13 @@ public:
                 window_ = false;
             }
         }
+        app_->Get<eng::UrlOpener>().setLaunchesBrowser(window_);
+        // Headless runs reach only loopback hosts unless a promotion catalogue is given.
+        bool catalogueGiven = std::any_of(o_.sets.begin(), o_.sets.end(),
+                                          [](auto& kv) { return kv.first == "PromoCatalogue"; });
+        app_->Get<eng::HttpClient>().setRemoteAllowed(window_ || catalogueGiven);
+        // Reminders that came due while the game was closed show now.
+        app_->Get<eng::Notifications>().DeliverDue();
         if (!window_) {
             eng::RenderSettings rs;
             rs.window = false;
@@ -344,6 +355,11 @@ private:
                 store[k] = v;
         }
         j["store"] = store;
+        eng::StoreHealth health = kv.health();
+        j["storage"] = {{"file", health.file.empty() ? json(nullptr) : json(health.file)},
+                        {"saved", !health.file.empty() && health.unsaved.empty()},
+                        {"unsaved", health.unsaved},
+                        {"problem", health.problem.empty() ? json(nullptr) : json(health.problem)}};
         json watch = json::object();
         for (auto& w : o_.watches) {
             eng::Object* obj = eng::FindObject(w);
@@ -397,6 +413,10 @@ private:
         out << "\n";
         for (auto& s : rec_.shots)
             if (s.ok) out << "screenshot: " << s.file << " at " << Seconds(s.time) << "\n";
+        eng::StoreHealth health = app_->store().health();
+        if (!health.unsaved.empty())
+            out << "store: " << health.unsaved.size() << " changed values not yet saved ("
+                << health.problem << ")\n";
     }
 
     const Options& o_;
