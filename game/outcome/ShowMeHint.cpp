@@ -61,7 +61,7 @@ void ShowMeHint::show(eng::Object& target) {
     if (!Mark) return;
     // The hand points at a pin's handle, at the end it is pulled towards; elsewhere the middle.
     eng::Vec3 at = targetStart_;
-    if (auto* look = target.GetComponent<eng::Look>(); look && look->kind == eng::LookKind::pin) {
+    if (auto* look = target.GetComponent<eng::Look>(); look && look->kind.name() == "pin") {
         // The handle ring's centre lies one and a quarter thicknesses in from the pulled end.
         eng::Vec3 s = target.transform().lossyScale();
         float len = std::max(look->size.x * s.x, look->size.y * s.y);
