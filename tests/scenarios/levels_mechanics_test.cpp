@@ -78,6 +78,11 @@ TEST_P(MechanicLevels, PlaysToItsOutcome) {
 const char* const kL7Gate = "Levels/Level7/GatePin";
 const char* const kL7Trap = "Levels/Level7/TrapPin";
 const char* const kL7Wall = "Levels/Level7/WallPin";
+const char* const kL8Gate = "Levels/Level8/GatePin";
+const char* const kL8Trap = "Levels/Level8/TrapPin";
+const char* const kL9Gate = "Levels/Level9/GatePin";
+const char* const kL9EnemyBomb = "Levels/Level9/EnemyBombPin";
+const char* const kL9HeroBomb = "Levels/Level9/HeroBombPin";
 
 INSTANTIATE_TEST_SUITE_P(
     Levels7to14, MechanicLevels,
@@ -89,7 +94,26 @@ INSTANTIATE_TEST_SUITE_P(
                  {{1, kL7Gate}, {1.5f, kL7Trap}, {2.5f, kL7Gate}},
                  Outcome::Won},
         PlayCase{"L7_locked_gate_alone_decides_nothing", 7, {{1, kL7Gate}}, Outcome::None, {}, 8},
-        PlayCase{"L7_wall_loses", 7, {{1, kL7Wall}}, Outcome::Lost, Victim::Girl}),
+        PlayCase{"L7_wall_loses", 7, {{1, kL7Wall}}, Outcome::Lost, Victim::Girl},
+        // Level 8: the switch stops him over the girl's side; the trapdoor must wait for that.
+        PlayCase{"L8_gate_then_trap_under_him_wins", 8, {{1, kL8Gate}, {4, kL8Trap}}, Outcome::Won},
+        PlayCase{
+            "L8_trap_first_loses", 8, {{1, kL8Trap}, {2, kL8Gate}}, Outcome::Lost, Victim::Hero},
+        PlayCase{"L8_trap_too_early_loses",
+                 8,
+                 {{1, kL8Gate}, {2, kL8Trap}},
+                 Outcome::Lost,
+                 Victim::Hero},
+        PlayCase{"L8_gate_alone_decides_nothing", 8, {{1, kL8Gate}}, Outcome::None},
+        // Level 9: the bomb on the enemy, then the gate; the other bomb falls on the hero.
+        PlayCase{
+            "L9_enemy_bomb_then_gate_wins", 9, {{1, kL9EnemyBomb}, {2, kL9Gate}}, Outcome::Won},
+        PlayCase{"L9_hero_bomb_loses", 9, {{1, kL9HeroBomb}}, Outcome::Lost, Victim::Hero},
+        PlayCase{"L9_gate_alone_loses", 9, {{1, kL9Gate}}, Outcome::Lost, Victim::Hero},
+        PlayCase{"L9_hero_bomb_after_the_win_changes_nothing",
+                 9,
+                 {{1, kL9EnemyBomb}, {2, kL9Gate}, {9, kL9HeroBomb}},
+                 Outcome::Won}),
     [](const testing::TestParamInfo<PlayCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
