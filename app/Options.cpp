@@ -4,8 +4,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
+
+#include "engine/core/ContentData.h"
 
 namespace latchworks {
 
@@ -26,13 +27,9 @@ bool ParseNumber(const std::string& s, double& out) {
     return end == s.c_str() + s.size() && std::isfinite(out);
 }
 
-bool ReadFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
+// Scripts are small: a regular file of at most 1 MiB (a pipe or a device would hang the run).
+bool ReadFile(const std::string& path, std::string& out, std::string& error) {
+    return eng::ReadContentFile(path, out, error, size_t{1} << 20);
 }
 
 }  // namespace
@@ -155,8 +152,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
         } else if (a == "--script") {
             if (!value(a, v)) return false;
             std::string text, e;
-            if (!ReadFile(v, text)) {
-                error = "--script: cannot read \"" + v + "\"";
+            if (!ReadFile(v, text, e)) {
+                error = "--script: cannot read " + eng::Excerpt(v) + ": " + e;
                 return false;
             }
             if (!ParseScript(text, out.actions, e)) {
