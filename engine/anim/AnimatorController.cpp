@@ -28,7 +28,6 @@ std::string Short(const nlohmann::json& v) {
     return s.size() > 60 ? s.substr(0, 57) + "..." : s;
 }
 
-
 class Reader {
 public:
     explicit Reader(std::string source) : source_(std::move(source)) {}

@@ -114,7 +114,8 @@ json ParseContentJson(const std::string& text) {
         size_t quote = msg.find("last read: '");
         if (quote != std::string::npos) {
             size_t from = quote + 12, to = msg.rfind('\'');
-            if (to > from) msg.replace(from - 1, to - from + 2, Excerpt(msg.substr(from, to - from)));
+            if (to > from)
+                msg.replace(from - 1, to - from + 2, Excerpt(msg.substr(from, to - from)));
         }
         if (msg.size() > 200) msg = msg.substr(0, 200) + "...";
         throw std::runtime_error(LineCol(text, e.byte > 0 ? e.byte - 1 : 0) + ": bad JSON: " + msg);
@@ -126,7 +127,8 @@ json ParseContentJson(const std::string& text) {
         size_t quote = msg.find('\'');
         if (quote != std::string::npos) {
             size_t to = msg.rfind('\'');
-            if (to > quote) msg.replace(quote, to - quote + 1, Excerpt(msg.substr(quote + 1, to - quote - 1)));
+            if (to > quote)
+                msg.replace(quote, to - quote + 1, Excerpt(msg.substr(quote + 1, to - quote - 1)));
         }
         throw std::runtime_error("bad JSON: " + msg);
     }

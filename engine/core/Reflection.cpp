@@ -112,8 +112,8 @@ static float ReadFloat(const DataValue& v) {
     if (!v.isNumber()) throw FieldError("expected a number, got " + v.dump());
     float out = 0;
     if (!ToDataFloat(v.asNumber(), out))
-        throw FieldError(v.dump() + " is out of range (-" + Number(kMaxDataNumber) + " to " +
-                         Number(kMaxDataNumber) + ")");
+        throw FieldError(Number(v.asNumber()) + " is out of range (-" + Number(kMaxDataNumber) +
+                         " to " + Number(kMaxDataNumber) + ")");
     return out;
 }
 

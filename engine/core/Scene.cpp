@@ -104,9 +104,12 @@ const std::vector<std::string>& SceneManager::buildList() {
                 auto j = ParseContentJson(text);
                 if (j.is_object() && j.contains("scenes")) j = j.at("scenes");
                 if (!j.is_array())
-                    throw std::runtime_error("expected a list of scene names or {\"scenes\": [...]}");
+                    throw std::runtime_error(
+                        "expected a list of scene names or {\"scenes\": [...]}");
                 for (size_t i = 0; i < j.size(); ++i) {
-                    std::string problem = j[i].is_string() ? ContentPathProblem(j[i].get<std::string>()) : "not a string";
+                    std::string problem = j[i].is_string()
+                                              ? ContentPathProblem(j[i].get<std::string>())
+                                              : "not a string";
                     if (!problem.empty())
                         throw std::runtime_error("scene " + std::to_string(i) + ": " + problem);
                     buildList_.push_back(j[i].get<std::string>());
@@ -127,7 +130,8 @@ std::string SceneManager::sceneFile(const std::string& name) const {
 
 bool SceneManager::sceneExists(const std::string& name) const {
     std::error_code ec;
-    return ContentPathProblem(name).empty() && std::filesystem::is_regular_file(sceneFile(name), ec);
+    return ContentPathProblem(name).empty() &&
+           std::filesystem::is_regular_file(sceneFile(name), ec);
 }
 
 const std::string& SceneManager::buildListError() {

@@ -142,8 +142,8 @@ private:
     [[noreturn]] void fail(const std::string& file, const std::string& objPath,
                            const std::string& what) {
         // Names and keys come from the file and may be of any length.
-        std::string path = objPath.size() > 160 ? "..." + objPath.substr(objPath.size() - 157)
-                                                : objPath;
+        std::string path =
+            objPath.size() > 160 ? "..." + objPath.substr(objPath.size() - 157) : objPath;
         std::string text = what.size() > 300 ? what.substr(0, 297) + "..." : what;
         throw SceneError(file + ": " + (path.empty() ? "" : path + ": ") + text);
     }
@@ -261,8 +261,8 @@ private:
         return f;
     }
 
-    Vec3 vec3(const json& v, const std::string& file, const std::string& objPath,
-              const char* field, float bound) {
+    Vec3 vec3(const json& v, const std::string& file, const std::string& objPath, const char* field,
+              float bound) {
         if (v.is_array() && (v.size() == 2 || v.size() == 3)) {
             bool ok = true;
             for (auto& x : v)
