@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "app/ScriptParts.h"
 #include "engine/core/ContentData.h"
 
 namespace latchworks {
@@ -40,6 +41,7 @@ std::string HelpText() {
 usage:
   latchworks [play] [options] play in a window; without a display, the same as `run`
   latchworks run [options]    play headless at a fixed 60 frames a second and report
+  latchworks check [LEVEL...] prove levels by playing every order of their taps (check --help)
   latchworks --help
 
 options:
@@ -62,7 +64,8 @@ options:
                           click PATH   a button's click
                           reward       the ad service reports an earned reward
                           ads on|off   whether rewarded videos load
-  --script FILE         more actions, one a line (# starts a comment)
+  --script FILE[#PART]  more actions, one a line (# starts a comment); #PART picks the part
+                        after a line "[PART]" (a recorded solution's win or lose)
   --seconds T           game seconds to run (default 10; in a window: until closed)
   --until won|lost|outcome
                         stop as soon as the end-of-level page has opened with that outcome
@@ -151,12 +154,13 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
             }
         } else if (a == "--script") {
             if (!value(a, v)) return false;
-            std::string text, e;
-            if (!ReadFile(v, text, e)) {
-                error = "--script: cannot read " + eng::Excerpt(v) + ": " + e;
+            std::string file, part, text, e;
+            SplitScriptPart(v, file, part);
+            if (!ReadFile(file, text, e)) {
+                error = "--script: cannot read " + eng::Excerpt(file) + ": " + e;
                 return false;
             }
-            if (!ParseScript(text, out.actions, e)) {
+            if (!SelectScriptPart(text, part, text, e) || !ParseScript(text, out.actions, e)) {
                 error = "--script " + v + ": " + e;
                 return false;
             }
