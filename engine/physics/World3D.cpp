@@ -84,6 +84,11 @@ Vec3 Abs(Vec3 v) {
 // Only the bounds grow: the surfaces that collide and that rays hit stay where they are.
 constexpr float kBoundsSkin = 0.5f * PhysicsWorld3D::kContactSkin;
 
+// Bullet rounds a box's edges with its collision margin. Rounded edges end a floor contact while
+// the character still overlaps the floor's top, and its side face then catches him as he falls;
+// boxes keep square edges (a margin well inside the contact skin).
+constexpr float kBoxMargin = 0.1f * PhysicsWorld3D::kContactSkin;
+
 template <class Shape>
 struct Skinned : Shape {
     using Shape::Shape;
@@ -466,7 +471,7 @@ struct World3DImpl {
                 h = {std::max(h.x, 1e-3f), std::max(h.y, 1e-3f), std::max(h.z, 1e-3f)};
                 s.half = h;
                 auto* box = new Skinned<btBoxShape>(B(h));
-                box->setMargin(std::min(0.04f, std::min(h.x, std::min(h.y, h.z)) * 0.5f));
+                box->setMargin(kBoxMargin);
                 s.shape = box;
                 break;
             }
