@@ -21,6 +21,7 @@
 #include "engine/platform/AdService.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/SqliteStore.h"
+#include "engine/platform/UrlOpener.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/OutcomeProbe.h"
@@ -118,6 +119,7 @@ public:
                 window_ = false;
             }
         }
+        app_->Get<eng::UrlOpener>().setLaunchesBrowser(window_);
         if (!window_) {
             eng::RenderSettings rs;
             rs.window = false;
@@ -440,6 +442,11 @@ private:
                 store[k] = v;
         }
         j["store"] = store;
+        eng::StoreHealth health = kv.health();
+        j["storage"] = {{"file", health.file.empty() ? json(nullptr) : json(health.file)},
+                        {"saved", !health.file.empty() && health.unsaved.empty()},
+                        {"unsaved", health.unsaved},
+                        {"problem", health.problem.empty() ? json(nullptr) : json(health.problem)}};
         json watch = json::object();
         for (auto& w : o_.watches)
             watch[w] = DescribeWatchedPath(w);
@@ -503,6 +510,10 @@ private:
         out << "\n";
         for (auto& s : rec_.shots)
             if (s.ok) out << "screenshot: " << s.file << " at " << Seconds(s.time) << "\n";
+        eng::StoreHealth health = app_->store().health();
+        if (!health.unsaved.empty())
+            out << "store: " << health.unsaved.size() << " changed values not yet saved ("
+                << health.problem << ")\n";
     }
 
     const Options& o_;

@@ -11,6 +11,7 @@ namespace eng {
 namespace {
 class MemoryStore : public KeyValueStore {
 public:
+    explicit MemoryStore(std::string problem) : problem_(std::move(problem)) {}
     std::optional<long long> getInt(const std::string& key) override {
         auto it = values_.find(key);
         if (it == values_.end() || !std::holds_alternative<long long>(it->second))
@@ -36,13 +37,16 @@ public:
         return out;
     }
 
+    StoreHealth health() override { return {{}, problem_, {}}; }
+
 private:
+    std::string problem_;
     std::map<std::string, std::variant<long long, std::string>> values_;
 };
 }  // namespace
 
-std::unique_ptr<KeyValueStore> MakeMemoryStore() {
-    return std::make_unique<MemoryStore>();
+std::unique_ptr<KeyValueStore> MakeMemoryStore(std::string problem) {
+    return std::make_unique<MemoryStore>(std::move(problem));
 }
 
 namespace Prefs {

@@ -9,6 +9,13 @@
 
 namespace eng {
 
+// Where a store keeps its values and what it could not save, for reports.
+struct StoreHealth {
+    std::string file;                  // empty: kept in memory only
+    std::string problem;               // why values are or may be lost; empty when none
+    std::vector<std::string> unsaved;  // keys changed in memory but not yet on disk, sorted
+};
+
 class KeyValueStore {
 public:
     virtual ~KeyValueStore() = default;
@@ -20,10 +27,12 @@ public:
     virtual void remove(const std::string& key) = 0;
     // Every key with its value as text, for reports.
     virtual std::vector<std::pair<std::string, std::string>> dump() = 0;
+    virtual StoreHealth health() = 0;
 };
 
-// In-memory store for tests and for runs without a data folder.
-std::unique_ptr<KeyValueStore> MakeMemoryStore();
+// In-memory store for tests and for runs without a data folder; `problem` (when not empty) says
+// why progress is not kept, for the report.
+std::unique_ptr<KeyValueStore> MakeMemoryStore(std::string problem = {});
 
 // The running app's store, in the shape the game uses it.
 namespace Prefs {

@@ -2,7 +2,9 @@
 // The progress store on disk: one SQLite file of keys with integer or text values. Every write is
 // its own transaction, committed to the write-ahead log with a full sync before it returns, so a
 // crash or power cut loses nothing already written. A damaged file found at open is set aside
-// beside the original (never deleted) and a fresh store starts.
+// beside the original (never deleted) and a fresh store starts. A write the file refuses
+// (read-only, locked by another program, disk full) is kept in memory for the run and retried; a
+// change made by another program on the same file is seen at the next read.
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,10 +17,13 @@ namespace eng {
 
 class SqliteStore : public KeyValueStore {
 public:
-    // Opens the database file at `path`, creating it (not its folder) when missing. A damaged or
-    // unreadable file is renamed to "<path>.damaged-<YYYYMMDD-HHMMSS>" with its -wal and -shm
-    // files, a warning names both paths, and a fresh file is started. Returns null (with an error
-    // logged) only when no database can be used at `path` at all.
+    // Opens the database file at `path`, creating it (not its folder) when missing. A damaged
+    // file, or one whose table the game cannot use, is renamed to
+    // "<path>.damaged-<YYYYMMDD-HHMMSS>" with its -wal and -shm files, a warning names both paths,
+    // and a fresh file is started. Returns null (with an error logged) only when no database can be
+    // used at `path` at all: a file we may not read, or one locked by another program, is left
+    // where it is. A file that can be read but not written opens with its values; writes then wait
+    // in memory.
     static std::unique_ptr<SqliteStore> Open(const std::string& path);
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
@@ -33,6 +38,11 @@ public:
     void remove(const std::string& key) override;
     // Sorted by key.
     std::vector<std::pair<std::string, std::string>> dump() override;
+    StoreHealth health() override;
+
+    // Writes what waits in memory now (also tried at most once a second by any other call).
+    // True when nothing waits any more.
+    bool retryUnsaved();
 
     const std::string& path() const;
     // Where a damaged file found at open was moved; empty when the file was sound.

@@ -15,6 +15,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprites.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiGraphic.h"
 #include "engine/ui/UiInternal.h"
 #include "engine/ui/UiText.h"
 
@@ -38,6 +39,7 @@ struct Parts {
     RectTransform* rect = nullptr;
     Image* image = nullptr;
     Text* text = nullptr;
+    UiGraphic* graphic = nullptr;
     Button* button = nullptr;
     EventTrigger* trigger = nullptr;
     bool nestedCanvas = false;
@@ -50,6 +52,7 @@ Parts PartsOf(const Object& o) {
         if (!p.rect) p.rect = dynamic_cast<RectTransform*>(k);
         if (!p.image) p.image = dynamic_cast<Image*>(k);
         if (!p.text) p.text = dynamic_cast<Text*>(k);
+        if (!p.graphic) p.graphic = dynamic_cast<UiGraphic*>(k);
         if (!p.button) p.button = dynamic_cast<Button*>(k);
         if (!p.trigger) p.trigger = dynamic_cast<EventTrigger*>(k);
         if (dynamic_cast<Canvas*>(k)) p.nestedCanvas = true;
@@ -501,6 +504,8 @@ void UiSystem::Draw(Painter& painter) {
                     if (clipped) painter.popClip();
                 }
             }
+            if (Usable(parts.graphic))
+                parts.graphic->DrawOnCanvas(painter, q, tint, c->screenScale());
             if (Usable(parts.text) && parts.rect)
                 DrawTextElement(painter, renderer, *impl_, *parts.text, *parts.rect, q, tint, *c);
         };

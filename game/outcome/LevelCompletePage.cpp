@@ -143,10 +143,10 @@ eng::Routine LevelCompletePage::ShowStars() {
 
 void LevelCompletePage::CoinBurst(eng::Object& coinTemplate, eng::Transform& from,
                                   eng::Object* destination, float firstSoundDelay,
-                                  bool playCoinsClip) {
+                                  bool playCoinsClip, int count) {
     eng::Transform* parent = coinTemplate.transform().parent();
     eng::Vec3 templateScale = coinTemplate.transform().localScale();
-    for (int k = 0; k < kBurstCoins; ++k) {
+    for (int k = 0; k < count; ++k) {
         eng::Object* coin = eng::Instantiate(coinTemplate, parent);
         coin->SetActive(true);
         eng::Image* image = coin->GetComponent<eng::Image>();
@@ -163,7 +163,7 @@ void LevelCompletePage::CoinBurst(eng::Object& coinTemplate, eng::Transform& fro
         if (playCoinsClip && SoundManager::Obj)
             SoundManager::Obj->PlayOtherSound(SoundManager::Obj->Coins, false, 1);
         eng::Destroy(coin, 2.5f);
-        if (!Settingspagehandler::GetSound())
+        if (firstSoundDelay >= 0 && !Settingspagehandler::GetSound())
             if (auto* source = coin->GetComponent<eng::AudioSource>())
                 source->PlayDelayed(firstSoundDelay + 0.12f * static_cast<float>(k));
     }

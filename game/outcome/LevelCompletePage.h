@@ -72,11 +72,11 @@ public:
 
     // The coin burst shared by the pages: five copies of `coinTemplate` under its parent fly
     // from around `from` to `destination`; each copy's own sound plays after
-    // `firstSoundDelay` + 0.12 s per coin unless effects are muted, and `playCoinsClip` adds the
-    // sound player's "Coins" clip per coin.
+    // `firstSoundDelay` + 0.12 s per coin unless effects are muted (never when the delay is
+    // negative), and `playCoinsClip` adds the sound player's "Coins" clip per coin.
     static constexpr int kBurstCoins = 5;
     static void CoinBurst(eng::Object& coinTemplate, eng::Transform& from, eng::Object* destination,
-                          float firstSoundDelay, bool playCoinsClip);
+                          float firstSoundDelay, bool playCoinsClip, int count = kBurstCoins);
     // "33%" for one key of three.
     static std::string PercentageText(int keys);
 

@@ -32,6 +32,7 @@ void LevelFailPage::Open() {
 void LevelFailPage::Start() {
     instance = this;
     LFPage = false;
+    LFCoinsPage = false;
 }
 
 void LevelFailPage::Close() {
@@ -54,7 +55,10 @@ void LevelFailPage::Lvlskiped() {
     isLevelSkip = true;
 }
 
-void LevelFailPage::Coinsvideoclicked() {}
+void LevelFailPage::Coinsvideoclicked() {
+    UIController::AskForRewardedVideo();
+    LFCoinsPage = true;
+}
 
 void LevelFailPage::Update() {
     if (Isvideowatched) {

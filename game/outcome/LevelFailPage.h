@@ -12,6 +12,7 @@ public:
     bool LFPage = false;          // this page asked for a skip video
     bool isLevelSkip = false;     // a granted skip, carried out on the next frame
     bool Isvideowatched = false;  // a coin-video reward (1000 coins) to pay on the next frame
+    bool LFCoinsPage = false;     // this page asked for a coin video
 
     void Open();
     void Close();

@@ -226,9 +226,10 @@ TEST_F(StoreTest, KillingAWriterMidStreamLosesNoReturnedWrite) {
     EXPECT_LE(*stored, acknowledged + 1);
 }
 
-// The disk fills up under a write: the write is reported as failed, reads keep showing what is
-// really stored, and the file stays sound. Run in a child so the file size limit stays there.
-TEST_F(StoreTest, AFailedWriteIsReportedAndChangesNothing) {
+// The disk fills up under a write: the write is reported, the game goes on with the value in
+// memory, smaller writes still land, and the file stays sound. Run in a child so the file size
+// limit stays there.
+TEST_F(StoreTest, AFailedWriteIsReportedAndKeptInMemoryForTheRun) {
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -244,13 +245,14 @@ TEST_F(StoreTest, AFailedWriteIsReportedAndChangesNothing) {
         if (s->lastError().find("\"big\"") == std::string::npos &&
             s->lastError().find("\"small\"") == std::string::npos)
             _exit(12);
-        if (s->has("big") || s->getString("small") != "kept") _exit(13);
+        if (!s->has("big") || s->getString("small") != std::string(1 << 20, 'y')) _exit(13);
         int errors = 0;
         for (auto& line : eng::Log::Lines())
             errors += line.level == eng::LogLevel::Error;
         if (errors != 2) _exit(14);
         s->setInt("COINS", 6);  // small writes still fit
         if (s->getInt("COINS") != 6) _exit(15);
+        if (s->health().unsaved != std::vector<std::string>{"big", "small"}) _exit(16);
         _exit(0);
     }
     int status = 0;

@@ -1,0 +1,147 @@
+// Text for the painter: the font file found once, glyphs rendered per size bucket into one atlas.
+#include "engine/render/Renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <unordered_map>
+
+#include "engine/core/Log.h"
+#include "engine/render/Backend.h"
+#include "engine/render/SceneDraw.h"
+#include "engine/render/Textures.h"
+
+#include "engine/render/RendererImpl.h"
+
+namespace eng {
+
+std::string FindFontFile(const std::string& configured) {
+    std::vector<std::string> candidates;
+    if (!configured.empty()) candidates.push_back(configured);
+    if (const char* env = std::getenv("LATCHWORKS_FONT"); env && *env) candidates.push_back(env);
+    candidates.push_back("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    candidates.push_back("/usr/share/fonts/dejavu/DejaVuSans.ttf");
+    candidates.push_back("/usr/share/fonts/TTF/DejaVuSans.ttf");
+    for (auto& c : candidates) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(c, ec)) return c;
+    }
+    return {};
+}
+
+bool Renderer::Impl::ensureFontPath() {
+    if (!fontSearched) {
+        fontSearched = true;
+        fontPath = FindFontFile(settings.fontPath);
+        if (fontPath.empty() && !fontMissingLogged) {
+            Log::Warning("Renderer: no font found (set LATCHWORKS_FONT); text is not drawn");
+            fontMissingLogged = true;
+        }
+    }
+    return ttfInit && !fontPath.empty();
+}
+
+int Renderer::Impl::fontBucket(float px) const {
+    for (int b : kFontBuckets)
+        if (static_cast<float>(b) >= px * 0.95f) return b;
+    return kFontBuckets[kBucketCount - 1];
+}
+
+TTF_Font* Renderer::Impl::font(int bucket) {
+    if (!ensureFontPath()) return nullptr;
+    for (int i = 0; i < kBucketCount; ++i)
+        if (kFontBuckets[i] == bucket) {
+            if (!fonts[i]) {
+                fonts[i] = TTF_OpenFont(fontPath.c_str(), bucket);
+                if (!fonts[i]) {
+                    Log::Warning("Renderer: cannot open font " + fontPath);
+                    fontPath.clear();
+                    return nullptr;
+                }
+            }
+            return fonts[i];
+        }
+    return nullptr;
+}
+
+float Renderer::Impl::lineHeight(int bucket) const {
+    TTF_Font* f = const_cast<Impl*>(this)->font(bucket);
+    return f ? static_cast<float>(TTF_FontLineSkip(f)) : static_cast<float>(bucket);
+}
+
+const Glyph& Renderer::Impl::glyph(uint32_t cp, int bucket) {
+    uint64_t key = (static_cast<uint64_t>(bucket) << 32) | cp;
+    auto it = glyphs.find(key);
+    if (it != glyphs.end()) return it->second;
+    Glyph g;
+    TTF_Font* f = font(bucket);
+    if (f && sdl) {
+        if (!glyphSurface) {
+            glyphSurface = SDL_CreateRGBSurfaceWithFormat(0, kGlyphAtlasSize, kGlyphAtlasSize, 32,
+                                                          SDL_PIXELFORMAT_RGBA32);
+            if (glyphSurface) {
+                SDL_FillRect(glyphSurface, nullptr, 0);
+                SDL_Texture* t =
+                    SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                      kGlyphAtlasSize, kGlyphAtlasSize);
+                if (t) {
+                    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+                    TextureEntry e;
+                    e.alpha = t;
+                    e.live = true;
+                    e.key = "#glyphs";
+                    textures.push_back(e);
+                    glyphAtlas = {static_cast<int>(textures.size())};
+                }
+            }
+        }
+        int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+        if (TTF_GlyphMetrics32(f, cp, &minx, &maxx, &miny, &maxy, &advance) != 0) {
+            cp = '?';
+            TTF_GlyphMetrics32(f, cp, &minx, &maxx, &miny, &maxy, &advance);
+        }
+        g.advance = static_cast<float>(advance);
+        SDL_Surface* gs = nullptr;
+        if (cp != ' ' && cp != '\t')
+            gs = TTF_RenderGlyph32_Blended(f, cp, SDL_Color{255, 255, 255, 255});
+        if (gs && glyphSurface && glyphAtlas) {
+            if (shelfX + gs->w + 1 > kGlyphAtlasSize) {
+                shelfX = 0;
+                shelfY += shelfH + 1;
+                shelfH = 0;
+            }
+            if (shelfY + gs->h <= kGlyphAtlasSize) {
+                SDL_Rect dst{shelfX, shelfY, gs->w, gs->h};
+                SDL_SetSurfaceBlendMode(gs, SDL_BLENDMODE_NONE);
+                SDL_BlitSurface(gs, nullptr, glyphSurface, &dst);
+                const float k = 1.0f / kGlyphAtlasSize;
+                g.texture = glyphAtlas;
+                g.uv = {shelfX * k, shelfY * k, gs->w * k, gs->h * k};
+                g.width = static_cast<float>(gs->w);
+                g.height = static_cast<float>(gs->h);
+                g.valid = true;
+                shelfX += gs->w + 1;
+                shelfH = std::max(shelfH, gs->h);
+                glyphDirty = true;
+            }
+        }
+        if (gs) SDL_FreeSurface(gs);
+    }
+    return glyphs.emplace(key, g).first->second;
+}
+
+void Renderer::Impl::uploadGlyphs() {
+    TextureEntry* e = entry(glyphAtlas);
+    if (e && glyphSurface)
+        SDL_UpdateTexture(e->alpha, nullptr, glyphSurface->pixels, glyphSurface->pitch);
+    glyphDirty = false;
+}
+
+}  // namespace eng
