@@ -133,7 +133,8 @@ void Collider::OnEnable() {
     App::current().Get<PhysicsWorld3D>().impl().addShape(this);
 }
 void Collider::OnDisable() {
-    if (impl_) impl_->world->removeShape(this);
+    // Switched off itself (not its object): no contact-ends, see removeShape.
+    if (impl_) impl_->world->removeShape(this, !enabled());
 }
 Collider::~Collider() {
     if (impl_) impl_->world->removeShape(this);
