@@ -20,6 +20,10 @@ namespace phys {
 
 World3DImpl::World3DImpl(App& a) : app(a) {
     world.setGravity(B(gravity));
+    // A box landing flat meets the floor along a face, not at one corner: the general convex
+    // routine gathers several points at the first touch (one point would tip a falling
+    // character over as it lands).
+    config.setConvexConvexMultipointIterations(3, 3);
     // Flush boxes: the box-box routine reports nothing at zero distance; the general convex
     // routine reports points within the breaking threshold.
     dispatcher.registerCollisionCreateFunc(
@@ -283,6 +287,8 @@ void World3DImpl::step(float dt) {
         syncShape(*shapes[i]);
     for (Body3D* b : bodies)
         syncBody(*b);
+    for (Body3D* b : bodies)
+        b->stepStartRotation = b->rb->getWorldTransform().getRotation();
     world.stepSimulation(dt, 0, dt);
     liftOutOfFloors();
     for (Body3D* b : bodies)
@@ -348,6 +354,12 @@ void World3DImpl::liftOutOfFloors() {
         btCollisionObject* freeObj = const_cast<btCollisionObject*>(free0 ? o0 : o1);
         btCollisionObject* floorObj = const_cast<btCollisionObject*>(free0 ? o1 : o0);
         auto* body = static_cast<Body3D*>(freeObj->getUserPointer());
+        // A landing does not tip the body over: it keeps the attitude it fell with (the
+        // solver's first answer to a deep landing is lopsided).
+        btTransform level = body->rb->getWorldTransform();
+        level.setRotation(body->stepStartRotation);
+        body->rb->setWorldTransform(level);
+        body->rb->setAngularVelocity(btVector3(0, 0, 0));
         for (int pass = 0; pass < 3; ++pass) {
             DeepestPoint q(freeObj);
             world.contactPairTest(freeObj, floorObj, q);

@@ -22,6 +22,8 @@ void Rigidbody::setConstraints(RigidbodyConstraints c) {
 }
 
 Vec3 Rigidbody::velocity() const {
+    // Switched by code since the last step: what the next step starts from.
+    if (impl_ && impl_->appliedKinematic != isKinematic_) return isKinematic_ ? Vec3{} : velocity_;
     return impl_ ? phys::V(impl_->rb->getLinearVelocity()) : velocity_;
 }
 void Rigidbody::setVelocity(Vec3 v) {

@@ -91,6 +91,7 @@ struct Body3D {
     float appliedMass = 1, appliedDrag = 0, appliedAngDrag = 0;
     Vec3 pendingDv, pendingDw, pendingAngularImpulse;
     bool compoundDirty = true;
+    btQuaternion stepStartRotation = btQuaternion::getIdentity();
     bool rescale = false;  // shapes to be checked against the scale (let go by code)
     bool added = false;
 };
