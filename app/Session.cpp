@@ -2,6 +2,7 @@
 
 #include "app/Watch.h"
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -20,6 +21,8 @@
 #include "engine/core/Reflection.h"
 #include "engine/platform/AdService.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/HttpClient.h"
+#include "engine/platform/Notifications.h"
 #include "engine/platform/SqliteStore.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/render/Renderer.h"
@@ -120,6 +123,12 @@ public:
             }
         }
         app_->Get<eng::UrlOpener>().setLaunchesBrowser(window_);
+        // Headless runs reach only loopback hosts unless a promotion catalogue is given.
+        bool catalogueGiven = std::any_of(o_.sets.begin(), o_.sets.end(),
+                                          [](auto& set) { return set.key == "PromoCatalogue"; });
+        app_->Get<eng::HttpClient>().setRemoteAllowed(window_ || catalogueGiven);
+        // Reminders that came due while the game was closed show now.
+        app_->Get<eng::Notifications>().DeliverDue();
         if (!window_) {
             eng::RenderSettings rs;
             rs.window = false;

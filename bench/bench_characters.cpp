@@ -51,7 +51,7 @@ void BM_WalkersStep(benchmark::State& state) {
     app.scenes().LoadFromText(Scene(walkers), "bench.json", "Bench");
     app.RunFrame(eng::Time::kFixedDeltaTime);
     for (int i = 0; i < walkers; ++i) {
-        auto* e = eng::FindObject("E" + std::to_string(i))->GetComponent<EnemyController>();
+        auto* e = eng::FindObject(std::string("E").append(std::to_string(i)))->GetComponent<EnemyController>();
         e->Movetonextpointfunc(i);
     }
     for (auto _ : state)

@@ -33,7 +33,7 @@ void BM_FrameDispatch(benchmark::State& state) {
     App app(Quiet());
     const int n = static_cast<int>(state.range(0));
     for (int i = 0; i < n; ++i)
-        CreateObject("o" + std::to_string(i))->AddComponent<Ticker>();
+        CreateObject(std::string("o").append(std::to_string(i)))->AddComponent<Ticker>();
     app.RunFrame(0.02f);
     for (auto _ : state)
         app.RunFrame(0.02f);

@@ -1,6 +1,8 @@
 // Drawing cost of a level full of drops, headless with the software renderer.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
 #include "engine/render/Look.h"
@@ -61,6 +63,24 @@ void BM_BuildDrops(benchmark::State& state) {
     state.counters["drawCalls"] = r.lastDrawCalls();
 }
 BENCHMARK(BM_BuildDrops)->Unit(benchmark::kMillisecond);
+
+// A screenshot of level 4 at the runner's default size, the frame already drawn: reading the
+// pixels back and writing the PNG file.
+void BM_Screenshot(benchmark::State& state) {
+    eng::Log::SetEcho(false);
+    eng::App app(Options());
+    eng::Prefs::SetInt("LEVELSUNLOCK", 4);
+    app.scenes().LoadNow("InGame");
+    for (int i = 0; i < 30; ++i)
+        app.RunFrame(1.0f / 60);
+    auto& r = app.Get<eng::Renderer>();
+    r.Render();
+    const std::string path = "/tmp/latchworks-bench-screenshot.png";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(r.SaveScreenshot(path));
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_Screenshot)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

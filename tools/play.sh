@@ -3,7 +3,11 @@
 # exists, otherwise a headless run of the first level that prints what happened.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-"$here/tools/build.sh" --target latchworks >/dev/null
+# Install progress and build errors stay on the terminal; a failed build stops here.
+if ! "$here/tools/build.sh" --target latchworks; then
+  echo "play: the build failed (errors above); nothing to play." >&2
+  exit 1
+fi
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec "$here/build/latchworks" "$@"
 fi

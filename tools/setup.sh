@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
-  libbox2d-dev libbullet-dev libsqlite3-dev libcurl4-openssl-dev libpugixml-dev nlohmann-json3-dev
+  libbox2d-dev libbullet-dev libsqlite3-dev libcurl4-openssl-dev libpugixml-dev nlohmann-json3-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
 )
@@ -19,7 +19,7 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "Installing: ${missing[*]}"
+echo "Installing the packages the build needs: ${missing[*]}"
 if [ "$(id -u)" -eq 0 ]; then
   run=()
 elif command -v sudo >/dev/null 2>&1; then
@@ -30,5 +30,8 @@ else
   exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive
-"${run[@]}" apt-get update -qq
-"${run[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+echo "Updating the package lists ..."
+"${run[@]}" apt-get update -q
+echo "Installing (this may take a few minutes) ..."
+"${run[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+echo "Installed: ${missing[*]}"

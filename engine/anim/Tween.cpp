@@ -298,7 +298,7 @@ struct TweenSystem::Impl {
     }
 };
 
-TweenSystem::TweenSystem(App& app) : app_(app), impl_(std::make_unique<Impl>(app)) {}
+TweenSystem::TweenSystem(App& app) : impl_(std::make_unique<Impl>(app)) {}
 TweenSystem::~TweenSystem() = default;
 void TweenSystem::Frame(float) {
     impl_->frame();

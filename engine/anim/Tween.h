@@ -115,7 +115,6 @@ public:
     Impl& impl() { return *impl_; }
 
 private:
-    App& app_;
     std::unique_ptr<Impl> impl_;
 };
 

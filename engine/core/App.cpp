@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/core/AppTiming.h"
+#include "engine/core/RandomDraw.h"
 #include "engine/core/Static.h"
 
 namespace eng {
@@ -52,13 +53,11 @@ float Random::value() {
     return Range(0.0f, 1.0f);
 }
 float Random::Range(float min, float max) {
-    std::uniform_real_distribution<float> d(0.0f, 1.0f);
-    return min + (max - min) * d(App::current().rng());
+    return min + (max - min) * random_draw::UnitFloat(App::current().rng()());
 }
 int Random::Range(int min, int maxExclusive) {
-    if (maxExclusive <= min) return min;
-    std::uniform_int_distribution<int> d(min, maxExclusive - 1);
-    return d(App::current().rng());
+    auto& rng = App::current().rng();
+    return random_draw::IntInRange(min, maxExclusive, [&rng] { return rng(); });
 }
 Vec3 Random::insideUnitSphere() {
     while (true) {

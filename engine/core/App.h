@@ -68,6 +68,9 @@ public:
 
 struct AppOptions {
     std::string contentRoot = "content";
+    // Scene files are read from here when set, else from the content's scenes/ folder; what
+    // they include still comes from the content (tests keep their own scenes this way).
+    std::string sceneFolder;
     uint64_t seed = 1;
     std::unique_ptr<KeyValueStore> store;  // memory store when empty
     bool echoLog = true;
@@ -91,6 +94,7 @@ public:
     KeyValueStore& store() { return *store_; }
     Camera& camera() { return camera_; }
     const std::string& contentRoot() const { return options_.contentRoot; }
+    const std::string& sceneFolder() const { return options_.sceneFolder; }
     std::mt19937_64& rng() { return rng_; }
 
     // Services of other engine areas, created on first use. A service that is a System joins

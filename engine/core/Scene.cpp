@@ -109,7 +109,8 @@ const std::vector<std::string>& SceneManager::buildList() {
 }
 
 std::string SceneManager::sceneFile(const std::string& name) const {
-    return app_.contentRoot() + "/scenes/" + name + ".json";
+    const std::string& folder = app_.sceneFolder();
+    return (folder.empty() ? app_.contentRoot() + "/scenes" : folder) + "/" + name + ".json";
 }
 
 bool SceneManager::sceneExists(const std::string& name) const {

@@ -1,6 +1,7 @@
 #pragma once
-// A bomb held in place until a pin releases it. Only the release lives here so far; the
-// explosion rules come with the bombs.
+// A bomb held in place (kinematic) until a pin releases it. Its first contact with a base, a pin,
+// the hero or the enemy blows it up: picture hidden, explosion shown, the character hit killed,
+// and the bomb's object deactivated 2 s later.
 #include "engine/core/App.h"
 
 namespace eng {
@@ -10,16 +11,25 @@ class SpriteRenderer;
 
 class BomControler : public eng::Component {
 public:
-    eng::Ref<eng::Object> Effect;
+    eng::Ref<eng::Object> Effect;  // optional: activated by the explosion
     eng::Ref<eng::SpriteRenderer> BombSprite;
-    eng::Ref<eng::Object> DisableObj;
-    bool DisableBombCollider = true;
-    eng::Ref<eng::Rigidbody> RgdBody;  // kinematic until released
+    eng::Ref<eng::Object> DisableObj;  // optional: deactivated by the explosion
+    bool DisableBombCollider = true;   // the explosion disables every 2D collider on the bomb
+    eng::Ref<eng::Rigidbody> RgdBody;  // kinematic until released; contacts ignored until then
 
     static constexpr float kReleaseAcceleration = 500.0f;  // units/s^2 for one physics step
+    static constexpr float kHideDelay = 2.0f;              // seconds from explosion to hiding
 
     // Released by a pin, scheduled by name with no delay.
     void EnableRigidBody();
+    void ShowBombEffect();
+    void HideCollisionObject();
+    bool hasExploded() const { return exploded_; }
+
+    void OnCollisionEnter(const eng::Collision& c) override;
 
     static void Reflect(eng::TypeBuilder<BomControler>& t);
+
+private:
+    bool exploded_ = false;  // a bomb blows up once; later contacts are ignored
 };

@@ -32,8 +32,16 @@ inline std::string RecordingController() {
            transitions + "]}";
 }
 
+// Appended piece by piece: GCC 12 at -O3 reports a false -Wrestrict on "literal" + string&&.
 inline std::string Vec(eng::Vec3 v) {
-    return "[" + std::to_string(v.x) + "," + std::to_string(v.y) + "," + std::to_string(v.z) + "]";
+    std::string out = "[";
+    out += std::to_string(v.x);
+    out += ',';
+    out += std::to_string(v.y);
+    out += ',';
+    out += std::to_string(v.z);
+    out += ']';
+    return out;
 }
 
 // The hero: 0.6 x 1.6 box, kinematic and frozen, recording animator. `extra` is appended to

@@ -1,6 +1,7 @@
 #pragma once
-// The gameplay scene's overlay and pages with 25 empty level objects, loaded from
-// tests/game/data/scenes/Overlay.json (a reload of "InGame" loads a small stand-in scene).
+// The gameplay scene's overlay and pages (the shipped parts in content/scenes/parts) with 25
+// empty level objects, loaded from tests/game/data/scenes/Overlay.json (a reload of "InGame"
+// loads a small stand-in scene from the same folder).
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -33,7 +34,7 @@ protected:
     void restart() {
         app.reset();
         auto o = testsupport::DefaultOptions();
-        o.contentRoot = std::string(LATCHWORKS_SOURCE_DIR) + "/tests/game/data";
+        o.sceneFolder = std::string(LATCHWORKS_SOURCE_DIR) + "/tests/game/data/scenes";
         app = std::make_unique<eng::App>(std::move(o));
     }
     // Stores the progress, loads the scene and runs its first frame.

@@ -127,7 +127,7 @@ class LoadingTest : public AppTest {
 protected:
     void SetUp() override {
         auto o = testsupport::DefaultOptions();
-        o.contentRoot = std::string(LATCHWORKS_SOURCE_DIR) + "/tests/game/data";
+        o.sceneFolder = std::string(LATCHWORKS_SOURCE_DIR) + "/tests/game/data/scenes";
         app = std::make_unique<eng::App>(std::move(o));
         app->scenes().LoadNow("InGame");
         page = LoadingPage::Instance();

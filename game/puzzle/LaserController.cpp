@@ -1,0 +1,66 @@
+#include "game/puzzle/LaserController.h"
+
+#include "engine/render/LineRenderer.h"
+#include "game/characters/EnemyController.h"
+#include "game/characters/GirlCharController.h"
+#include "game/characters/PlayerController.h"
+#include "game/outcome/UIController.h"
+
+ENG_ENUM(LaserController::RayDirection, up, down, Right, Left)
+
+eng::Vec3 LaserController::AxisOf(RayDirection d) {
+    switch (d) {
+        case RayDirection::up:
+            return {0, 1, 0};
+        case RayDirection::down:
+            return {0, -1, 0};
+        case RayDirection::Right:
+            return {1, 0, 0};
+        case RayDirection::Left:
+            return {-1, 0, 0};
+    }
+    return {0, -1, 0};
+}
+
+void LaserController::Start() {
+    layerMask = ~(1 << kIgnoredLayer);
+}
+
+void LaserController::Update() {
+    if (isRacast) Raycast3D();
+}
+
+void LaserController::Raycast3D() {
+    const eng::Vec3 origin = transform().position();
+    const eng::Vec3 axis = AxisOf(RayCastDir);
+    hit = {};
+    eng::Physics::Raycast(origin, axis, kRange, layerMask, hit);
+    if (auto* line = GetComponent<eng::LineRenderer>()) {
+        line->useWorldSpace = true;
+        line->setPositionCount(2);
+        line->SetPosition(0, origin);
+        line->SetPosition(1, hit ? hit.point : origin + axis * kRange);
+    }
+    if (!hit || !hit.object) return;
+    // A decided level is final: the girl may not be killed after a win.
+    if (UIController::isLevelComplete || UIController::IsLevelFail) return;
+    const eng::Object& other = *hit.object;
+    if (other.CompareTag("Player")) {
+        if (PlayerController::instance) PlayerController::instance->CallDeath();
+    } else if (other.CompareTag("Enemy")) {
+        if (EnemyController::instance && !enemyDeathScheduled_) {
+            enemyDeathScheduled_ = true;
+            EnemyController::instance->Invoke("CallDeath", kEnemyDeathDelay);
+        }
+    } else if (other.CompareTag("Girl")) {
+        if (GirlCharController::instance) GirlCharController::instance->CallDeath();
+    }
+}
+
+void LaserController::Reflect(eng::TypeBuilder<LaserController>& t) {
+    t.field("isRacast", &LaserController::isRacast)
+        .field("RayCastDir", &LaserController::RayCastDir)
+        .method("Raycast3D", &LaserController::Raycast3D);
+}
+
+ENG_COMPONENT(LaserController)
