@@ -18,7 +18,7 @@ enum class Verb { Tap, Press, Release, Click, Reward, Ads, Store, Call };
 struct Action {
     double time = 0;
     Verb verb = Verb::Tap;
-    std::string arg;   // object path, "on"/"off" for ads, the key for store
+    std::string arg;     // object path, "on"/"off" for ads, the key for store
     std::string member;  // call: "Component.Method"
     std::string value;   // store: the value; call: the argument as written (may be empty)
     std::string text;  // as written, for reports

@@ -470,15 +470,16 @@ private:
         j["trace"] = trace;
         json sounds = json::array();
         for (const eng::PlayRecord& p : app_->Get<eng::AudioSystem>().plays())
-            sounds.push_back({{"clip", p.clip},
-                              {"time", std::round(p.startTime * 1e4) / 1e4},
-                              {"stopTime", p.stopTime < 0 ? json(nullptr)
-                                                          : json(std::round(p.stopTime * 1e4) / 1e4)},
-                              {"source", p.source},
-                              {"loop", p.loop},
-                              {"oneShot", p.oneShot},
-                              {"muted", p.muted},
-                              {"volume", std::round(p.volume * 1e4) / 1e4}});
+            sounds.push_back(
+                {{"clip", p.clip},
+                 {"time", std::round(p.startTime * 1e4) / 1e4},
+                 {"stopTime",
+                  p.stopTime < 0 ? json(nullptr) : json(std::round(p.stopTime * 1e4) / 1e4)},
+                 {"source", p.source},
+                 {"loop", p.loop},
+                 {"oneShot", p.oneShot},
+                 {"muted", p.muted},
+                 {"volume", std::round(p.volume * 1e4) / 1e4}});
         j["sounds"] = sounds;
         json actions = json::array();
         for (auto& a : rec_.actions)

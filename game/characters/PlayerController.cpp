@@ -325,7 +325,8 @@ ENG_COMPONENT(PlayerController)
 
 namespace {
 // The runner's --watch reports it with the hero.
-const bool kHeroFlagsReadable = eng::ClassFlags::Register(
-    "PlayerController", [] { return eng::ClassFlags::Values{{"dead", PlayerController::Isdead}}; });
+const bool kHeroFlagsReadable = eng::ClassFlags::Register("PlayerController", [] {
+    return eng::ClassFlags::Values{{"dead", PlayerController::Isdead}};
+});
 }  // namespace
 ENG_ENUM(PlayerController::PlayerAnimStatus, Idle, Walk, Happy, Jump, Fall, Die)
