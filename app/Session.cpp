@@ -22,11 +22,13 @@
 #include "engine/platform/AdService.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/HttpClient.h"
+#include "engine/platform/Analytics.h"
 #include "engine/platform/Notifications.h"
 #include "engine/platform/SqliteStore.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/NotificationBanner.h"
 #include "engine/ui/OutcomeProbe.h"
 #include "engine/ui/UiSystem.h"
 
@@ -127,7 +129,12 @@ public:
         bool catalogueGiven = std::any_of(o_.sets.begin(), o_.sets.end(),
                                           [](auto& set) { return set.key == "PromoCatalogue"; });
         app_->Get<eng::HttpClient>().setRemoteAllowed(window_ || catalogueGiven);
+        app_->Get<eng::HttpClient>().setPacedWithGameTime(!window_);
+        if (!o_.noSave)
+            app_->Get<eng::Analytics>().setLogFile(
+                (fs::path(eng::ResolveDataFolder(o_.dataDir)) / "analytics.log").string());
         // Reminders that came due while the game was closed show now.
+        app_->Get<eng::NotificationBanner>();
         app_->Get<eng::Notifications>().DeliverDue();
         if (!window_) {
             eng::RenderSettings rs;
@@ -139,6 +146,8 @@ public:
             }
         }
 
+        // A broken scene list is bad content, not a reason to start another scene.
+        if (const std::string& e = app_->scenes().buildListError(); !e.empty()) return fail(2, e);
         scene_ = startScene();
         if (!app_->scenes().sceneExists(scene_))
             return fail(2,

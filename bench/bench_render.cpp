@@ -6,6 +6,7 @@
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
 #include "engine/render/Look.h"
+#include "engine/render/LookKinds.h"
 #include "engine/render/Renderer.h"
 
 namespace {
@@ -15,6 +16,12 @@ eng::AppOptions Options() {
     o.contentRoot = std::string(LATCHWORKS_SOURCE_DIR) + "/content";
     o.echoLog = false;
     return o;
+}
+
+eng::LookKind KindNamed(const char* name) {
+    eng::LookKind k;
+    eng::LookKinds::Find(name, k);
+    return k;
 }
 
 void AddDrops(eng::LookKind kind, int count) {
@@ -31,7 +38,7 @@ void AddDrops(eng::LookKind kind, int count) {
 void BM_DrawDrops(benchmark::State& state) {
     eng::Log::SetEcho(false);
     eng::App app(Options());
-    AddDrops(state.range(1) == 0 ? eng::LookKind::lavaDrop : eng::LookKind::waterDrop,
+    AddDrops(state.range(1) == 0 ? KindNamed("lavaDrop") : KindNamed("waterDrop"),
              static_cast<int>(state.range(0)));
     auto& r = app.Get<eng::Renderer>();
     app.RunFrame(1.0f / 60);
@@ -51,7 +58,7 @@ BENCHMARK(BM_DrawDrops)
 void BM_BuildDrops(benchmark::State& state) {
     eng::Log::SetEcho(false);
     eng::App app(Options());
-    AddDrops(eng::LookKind::lavaDrop, 500);
+    AddDrops(KindNamed("lavaDrop"), 500);
     auto& r = app.Get<eng::Renderer>();
     eng::RenderSettings tiny;
     tiny.width = 9;

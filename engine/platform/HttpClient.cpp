@@ -39,23 +39,18 @@ struct UrlParts {
     std::string scheme, host;
 };
 
+// False when `url` is no address at all; the scheme (lower case) and host may still be empty.
 bool SplitUrl(const std::string& url, UrlParts& out) {
     CURLU* u = curl_url();
     if (!u) return false;
     bool ok = curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
-    char* part = nullptr;
-    if (ok && curl_url_get(u, CURLUPART_SCHEME, &part, 0) == CURLUE_OK) {
-        out.scheme = part;
-        curl_free(part);
-    } else {
-        ok = false;
-    }
-    part = nullptr;
-    if (ok && curl_url_get(u, CURLUPART_HOST, &part, 0) == CURLUE_OK) {
-        out.host = part;
-        curl_free(part);
-    } else {
-        ok = false;
+    for (auto [part, into] :
+         {std::pair{CURLUPART_SCHEME, &out.scheme}, {CURLUPART_HOST, &out.host}}) {
+        char* text = nullptr;
+        if (ok && curl_url_get(u, part, &text, 0) == CURLUE_OK) {
+            *into = text;
+            curl_free(text);
+        }
     }
     curl_url_cleanup(u);
     std::transform(out.scheme.begin(), out.scheme.end(), out.scheme.begin(),
@@ -124,6 +119,10 @@ bool HttpClient::Begin(HttpRequest& request, const std::string& url) {
     if (parts.scheme != "http" && parts.scheme != "https") {
         Finish(request, HttpRequest::State::Failed,
                request.redirects_ ? "redirected to a refused address" : "only http and https");
+        return false;
+    }
+    if (parts.host.empty()) {
+        Finish(request, HttpRequest::State::Failed, "not a valid address");
         return false;
     }
     if (!remoteAllowed_ && !IsLoopbackHost(parts.host)) {
@@ -248,11 +247,16 @@ void HttpClient::Completed(HttpRequest& request, int code) {
     Finish(request, HttpRequest::State::Done, "");
 }
 
-void HttpClient::Frame(float) {
+void HttpClient::Frame(float dt) {
     if (running_.empty()) return;
     auto* multi = static_cast<CURLM*>(multi_);
     int still = 0;
     curl_multi_perform(multi, &still);
+    if (paced_ && still > 0) {
+        int ready = 0;
+        curl_multi_poll(multi, nullptr, 0, static_cast<int>(dt * 1000.0f), &ready);
+        curl_multi_perform(multi, &still);
+    }
     int queued = 0;
     while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
         if (msg->msg != CURLMSG_DONE) continue;

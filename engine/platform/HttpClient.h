@@ -83,6 +83,10 @@ public:
     void setDefaultLimits(const HttpLimits& limits) { defaults_ = limits; }
     const HttpLimits& defaultLimits() const { return defaults_; }
     size_t runningCount() const { return running_.size(); }
+    // Headless runs play faster than real time; with pacing on, a frame with transfers running
+    // waits for network activity up to its own length, so game time does not run ahead of the
+    // network (a window is paced by its display and leaves this off).
+    void setPacedWithGameTime(bool on) { paced_ = on; }
 
     // True for a loopback host name or address ("127.0.0.1", "localhost", "::1").
     static bool IsLoopbackHost(const std::string& host);
@@ -101,6 +105,7 @@ private:
 
     void* multi_ = nullptr;  // CURLM*
     bool remoteAllowed_ = false;
+    bool paced_ = false;
     HttpLimits defaults_;
     std::vector<std::shared_ptr<HttpRequest>> running_;
 };

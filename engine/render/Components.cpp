@@ -12,12 +12,7 @@
 
 namespace eng {
 
-ENG_ENUM(LookKind, none, hero, girl, enemy, costume, base, pin, lift, liftArrow, lavaDrop,
-         waterDrop, gasCloud, gem, bomb, explosion, stone, laser, beam, rope, weight, chest, coin,
-         key, emoji, wall, rock, magicHoleEntry, magicHoleExit, pathSwitch, label)
-ENG_ENUM(Emoji, happy, sad, angry, love, surprise, skull, laugh, cry, cool, sleepy)
 ENG_ENUM(LookDirection, up, down, left, right)
-ENG_ENUM(CharacterPose, Idle, Walk, Happy, Jump, Fall, Die, Sad)
 
 namespace {
 template <class T>
@@ -72,10 +67,10 @@ void LineRenderer::OnDisable() {
 }
 
 void LineRenderer::Reflect(TypeBuilder<LineRenderer>& t) {
-    t.field("positions", &LineRenderer::positions)
+    t.field("positions", &LineRenderer::positions, Between(-1e4, 1e4))
         .field("useWorldSpace", &LineRenderer::useWorldSpace)
-        .field("startWidth", &LineRenderer::startWidth)
-        .field("endWidth", &LineRenderer::endWidth)
+        .field("startWidth", &LineRenderer::startWidth, Between(0, 1e3))
+        .field("endWidth", &LineRenderer::endWidth, Between(0, 1e3))
         .field("startColor", &LineRenderer::startColor)
         .field("endColor", &LineRenderer::endColor)
         .field("texture", &LineRenderer::texture)
@@ -97,7 +92,7 @@ void LevelBounds::OnEnable() {
 }
 
 void LevelBounds::Reflect(TypeBuilder<LevelBounds>& t) {
-    t.field("center", &LevelBounds::center).field("size", &LevelBounds::size);
+    t.field("center", &LevelBounds::center, Between(-1e4, 1e4)).field("size", &LevelBounds::size, Between(0, 1e4));
 }
 ENG_COMPONENT(LevelBounds)
 
@@ -116,42 +111,6 @@ ENG_COMPONENT(ViewSettings)
 
 // ---- Look ----
 
-namespace {
-
-bool StartsWithNoCase(const std::string& s, const char* prefix) {
-    size_t n = std::char_traits<char>::length(prefix);
-    if (s.size() < n) return false;
-    for (size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
-    return true;
-}
-
-// Animator state names to poses; the game's own spellings ("Wlak", "Idel") included.
-bool PoseFromState(const std::string& state, CharacterPose& out) {
-    struct Entry {
-        const char* prefix;
-        CharacterPose pose;
-    };
-    static const Entry kMap[] = {
-        {"idle", CharacterPose::Idle}, {"idel", CharacterPose::Idle},
-        {"walk", CharacterPose::Walk}, {"wlak", CharacterPose::Walk},
-        {"run", CharacterPose::Walk},  {"happy", CharacterPose::Happy},
-        {"win", CharacterPose::Happy}, {"dance", CharacterPose::Happy},
-        {"jump", CharacterPose::Jump}, {"fall", CharacterPose::Fall},
-        {"die", CharacterPose::Die},   {"dead", CharacterPose::Die},
-        {"death", CharacterPose::Die}, {"sad", CharacterPose::Sad},
-        {"cry", CharacterPose::Sad},
-    };
-    for (const Entry& e : kMap)
-        if (StartsWithNoCase(state, e.prefix)) {
-            out = e.pose;
-            return true;
-        }
-    return false;
-}
-
-}  // namespace
-
 Color Look::resolvedColor(Color fallback) const {
     if (material) return material->color;
     if (auto* mesh = GetComponent<MeshRenderer>()) return mesh->currentColor();
@@ -164,11 +123,11 @@ float Look::activeTime() const {
     return static_cast<float>(App::current().time() - enabledAt_);
 }
 
-CharacterPose Look::currentPose(float* timeInPose) const {
+const std::string& Look::currentPose(float* timeInPose) const {
     for (Transform* t = &transform(); t; t = t->parent()) {
         if (auto* anim = t->object().GetComponent<Animator>()) {
-            CharacterPose p;
-            if (PoseFromState(anim->currentState(), p)) {
+            const std::string& p = anim->currentPose();
+            if (!p.empty()) {
                 if (timeInPose) *timeInPose = anim->stateTime();
                 return p;
             }
@@ -180,12 +139,12 @@ CharacterPose Look::currentPose(float* timeInPose) const {
 }
 
 int Look::currentCostume() const {
-    if (kind != LookKind::hero && kind != LookKind::girl && kind != LookKind::enemy) return costume;
+    if (!kind.info().figure) return costume;
     for (Transform* child : transform().children()) {
         Object& o = child->object();
         if (!o.activeInHierarchy()) continue;
         for (Look* l : o.GetComponents<Look>())
-            if (l->kind == LookKind::costume) return l->costume;
+            if (l->kind.info().outfit) return l->costume;
     }
     return costume;
 }
@@ -213,12 +172,12 @@ void Look::OnDisable() {
 
 void Look::Reflect(TypeBuilder<Look>& t) {
     t.field("kind", &Look::kind)
-        .field("size", &Look::size)
+        .field("size", &Look::size, Between(0, 1e3))
         .field("color", &Look::color)
         .field("color2", &Look::color2)
         .field("costume", &Look::costume)
         .field("variant", &Look::variant)
-        .field("emoji", &Look::emoji)
+        .field("picture", &Look::picture)
         .field("direction", &Look::direction)
         .field("pose", &Look::pose)
         .field("material", &Look::material)
