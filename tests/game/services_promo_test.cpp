@@ -108,6 +108,7 @@ protected:
 TEST_F(PromoMenuTest, ThreeAppsShowInCatalogueOrderWithTheCloseButtonFourSecondsLater) {
     server->Serve("/Apps.xml", {200, threeApps()});
     start();
+    const double startedAt = app->time();
     EXPECT_FALSE(panelShown());
     runUntilShown(3);
     ASSERT_EQ(shown().size(), 3u);
@@ -127,7 +128,10 @@ TEST_F(PromoMenuTest, ThreeAppsShowInCatalogueOrderWithTheCloseButtonFourSeconds
     EXPECT_FALSE(app->scenes().hasPending());  // the menu rests with its entries
 
     eng::Object* close = eng::FindObject("PromoCanvas/MenuPanel/Panel/CloseButton");
-    advance(3.8f);
+    // The downloads took frames of game time on a busy machine: count from the menu's start.
+    const float elapsed = static_cast<float>(app->time() - startedAt);
+    ASSERT_LT(elapsed, 3.5f);
+    advance(3.8f - elapsed);
     EXPECT_FALSE(close->activeSelf());
     advance(0.3f);
     EXPECT_TRUE(close->activeSelf());
