@@ -108,8 +108,9 @@ protected:
 TEST_F(PromoMenuTest, ThreeAppsShowInCatalogueOrderWithTheCloseButtonFourSecondsLater) {
     server->Serve("/Apps.xml", {200, threeApps()});
     start();
-    const double startedAt = app->time();
     EXPECT_FALSE(panelShown());
+    runUntilShown(1);
+    const double firstShownAt = app->time();
     runUntilShown(3);
     ASSERT_EQ(shown().size(), 3u);
     EXPECT_TRUE(panelShown());
@@ -128,8 +129,9 @@ TEST_F(PromoMenuTest, ThreeAppsShowInCatalogueOrderWithTheCloseButtonFourSeconds
     EXPECT_FALSE(app->scenes().hasPending());  // the menu rests with its entries
 
     eng::Object* close = eng::FindObject("PromoCanvas/MenuPanel/Panel/CloseButton");
-    // The downloads took frames of game time on a busy machine: count from the menu's start.
-    const float elapsed = static_cast<float>(app->time() - startedAt);
+    // The close button follows the first entry by four seconds; the other downloads took frames
+    // of game time on a busy machine, so count from the first entry.
+    const float elapsed = static_cast<float>(app->time() - firstShownAt);
     ASSERT_LT(elapsed, 3.5f);
     advance(3.8f - elapsed);
     EXPECT_FALSE(close->activeSelf());
