@@ -97,6 +97,13 @@ App::~App() {
     invokes_.clear();
     systems_.clear();
     pickers_.clear();
+    for (auto key = serviceOrder_.rbegin(); key != serviceOrder_.rend(); ++key) {
+        auto it = services_.find(*key);
+        if (it == services_.end()) continue;
+        std::shared_ptr<void> service = std::move(it->second);
+        services_.erase(it);
+        service.reset();
+    }
     services_.clear();
     g_app = nullptr;
 }

@@ -1,6 +1,7 @@
 #include "game/art/GameArt.h"
 
 #include "game/art/CharacterArt.h"
+#include "game/art/IconArt.h"
 #include "game/art/LiquidArt.h"
 #include "game/art/PropArt.h"
 
@@ -11,6 +12,7 @@ void GameArt::Register() {
     CharacterArt::Register();
     PropArt::Register();
     LiquidArt::Register();
+    IconArt::Register();
 }
 
 namespace {
