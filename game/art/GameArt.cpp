@@ -4,6 +4,8 @@
 #include "game/art/IconArt.h"
 #include "game/art/LiquidArt.h"
 #include "game/art/PropArt.h"
+#include "game/art/SoundArt.h"
+#include "game/art/TextureArt.h"
 
 void GameArt::Register() {
     static bool registered = false;
@@ -13,6 +15,8 @@ void GameArt::Register() {
     PropArt::Register();
     LiquidArt::Register();
     IconArt::Register();
+    SoundArt::Register();
+    TextureArt::Register();
 }
 
 namespace {
