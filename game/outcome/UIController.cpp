@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/anim/Tween.h"
+#include "engine/core/ClassFlags.h"
+#include "engine/platform/AdService.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/OutcomeProbe.h"
 #include "engine/ui/Text.h"
@@ -17,6 +19,15 @@
 #include "game/state/StoreManager.h"
 
 ENG_COMPONENT(UIController)
+
+namespace {
+// The runner's --watch reports these with the overlay.
+const bool kOverlayFlagsReadable = eng::ClassFlags::Register("UIController", [] {
+    return eng::ClassFlags::Values{{"paused", UIController::IsGamePause},
+                                   {"won", UIController::isLevelComplete},
+                                   {"lost", UIController::IsLevelFail}};
+});
+}  // namespace
 
 void UIController::Reflect(eng::TypeBuilder<UIController>& t) {
     t.field("LcPage", &UIController::LcPage)
@@ -83,6 +94,13 @@ void UIController::Awake() {
         eng::Prefs::SetInt(StoreManager::KEYS, Keycount);
     Showkeys();
     if (LevelNo) LevelNo->setText("Level " + std::to_string(Levelshandler::LevelNo.get()));
+
+    // While the shop or the settings page is open, or a video plays, the level stands still.
+    eng::App::current().setWorldPauseQuery([] {
+        if (IsGamePause) return true;
+        auto* ads = eng::App::current().Find<eng::AdService>();
+        return ads && ads->isShowing();
+    });
 
     // The program asks whether the level has ended: an open page answers.
     eng::OutcomeProbe::Set([] {
