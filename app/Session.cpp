@@ -490,6 +490,7 @@ private:
                  {"loop", p.loop},
                  {"oneShot", p.oneShot},
                  {"muted", p.muted},
+                 {"fadeOut", std::round(p.fadeOut * 1e4) / 1e4},
                  {"volume", std::round(p.volume * 1e4) / 1e4}});
         j["sounds"] = sounds;
         json actions = json::array();
