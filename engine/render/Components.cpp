@@ -82,6 +82,12 @@ ENG_COMPONENT(LineRenderer)
 
 // ---- LevelBounds ----
 
+Transform* LevelBounds::LevelOf(Object& obj) {
+    for (Transform* t = &obj.transform(); t; t = t->parent())
+        if (t->object().GetComponent<LevelBounds>()) return t;
+    return nullptr;
+}
+
 void LevelBounds::Fit() {
     if (!App::exists()) return;
     App::current().camera().fitWorld(transform().position().xy() + center, size);

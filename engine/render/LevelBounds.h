@@ -12,6 +12,9 @@ public:
 
     // Fits the camera now.
     void Fit();
+    // The level `obj` belongs to: the nearest object at or above it with level bounds, or null.
+    // Copies made at run time go under it, so that they go when the level goes.
+    static Transform* LevelOf(Object& obj);
     void OnEnable() override;
 
     static void Reflect(TypeBuilder<LevelBounds>& t);
