@@ -88,6 +88,12 @@ Transform* LevelBounds::LevelOf(Object& obj) {
     return nullptr;
 }
 
+void LevelBounds::DetachToLevel(Object& obj) {
+    Transform* level = LevelOf(obj);
+    if (level == &obj.transform()) return;
+    obj.transform().SetParent(level, true);
+}
+
 void LevelBounds::Fit() {
     if (!App::exists()) return;
     App::current().camera().fitWorld(transform().position().xy() + center, size);
