@@ -35,13 +35,11 @@ private:
 };
 using AudioClipPtr = std::shared_ptr<const AudioClip>;
 
-// The game's clips by name, made on first use and shared for the run of the process:
-// "InGame" (music loop), "Lc", "LF", "Scare", "Scream", "Shock", "Laugh", "PoisionGas",
-// "LavaFall", "Stone", "StoneFall", "Bomb", "Key", "Button", "Coins", "Coin", "pinLock",
-// "PinUnlock", "Star1", "Star2", "Star3" (the star pings of the level complete page, rising).
+// Clips by name, made on first use from the registered makers (engine/audio/Synth.h; the game's
+// are in game/art/SoundArt.cpp) and shared for the run of the process.
 class AudioClips {
 public:
-    // Null (and a warning in the log) for a name that is not one of the game's clips.
+    // Null (and a warning in the log) for a name no clip is registered under.
     static AudioClipPtr Get(const std::string& name);
     static bool Has(const std::string& name);
     static const std::vector<std::string>& Names();
