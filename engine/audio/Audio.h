@@ -47,13 +47,11 @@ private:
 };
 using AudioClipPtr = std::shared_ptr<const AudioClip>;
 
-// The game's clips by name, made on first use and shared for the run of the process:
-// "InGame" (music loop), "Lc", "LF", "Scare", "Scream", "Shock", "Laugh", "PoisionGas",
-// "LavaFall", "Stone", "StoneFall", "Bomb", "Key", "Button", "Coins", "Coin", "pinLock",
-// "PinUnlock", "Star1", "Star2", "Star3" (the star pings of the level complete page, rising).
+// Clips by name, made on first use from the registered makers (engine/audio/Synth.h; the game's
+// are in game/art/SoundArt.cpp) and shared for the run of the process.
 class AudioClips {
 public:
-    // Null (and a warning in the log) for a name that is not one of the game's clips.
+    // Null (and a warning in the log) for a name no clip is registered under.
     static AudioClipPtr Get(const std::string& name);
     static bool Has(const std::string& name);
     static const std::vector<std::string>& Names();
@@ -119,6 +117,7 @@ struct PlayRecord {
                            // frame it started in
     double startTime = 0;  // game seconds
     double stopTime = -1;  // game seconds it ended or was cut off; -1 while playing
+    float fadeOut = 0;     // seconds it faded out over when cut off while playing (no click)
     bool loop = false;
     bool oneShot = false;
     bool muted = false;
