@@ -10,7 +10,7 @@
 
 namespace latchworks {
 
-enum class Mode { Play, Run, Help };
+enum class Mode { Play, Run, Help, Version };
 enum class Until { Seconds, Won, Lost, Outcome };
 
 struct Screenshot {

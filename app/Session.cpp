@@ -13,6 +13,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/App.h"
+#include "engine/core/ContentFile.h"
 #include "engine/core/Log.h"
 #include "engine/platform/AdService.h"
 #include "engine/platform/DataFolder.h"
@@ -322,6 +323,7 @@ private:
     json makeReport() {
         json j;
         j["scene"] = scene_;
+        j["content"] = content_;
         j["seed"] = o_.seed;
         j["time"] = std::round(app_->time() * 1e4) / 1e4;
         j["frames"] = app_->frameCount();
@@ -434,15 +436,25 @@ std::string FindContentRoot(const std::string& cliValue, const std::string& prog
         error = std::string("LATCHWORKS_CONTENT: \"") + env + "\" is not a folder";
         return {};
     }
+    // From the program's own folder, never the current one: the installed data folder, then
+    // "content" beside or above the program (a build tree), then the source tree it was built
+    // from.
+    std::error_code ec;
+    fs::path programDir = eng::ProgramFolder();
+    if (programDir.empty()) programDir = fs::weakly_canonical(fs::path(programPath), ec).parent_path();
+    if (!programDir.empty()) {
+#ifdef LATCHWORKS_CONTENT_FROM_BIN
+        fs::path installed = (programDir / LATCHWORKS_CONTENT_FROM_BIN).lexically_normal();
+        if (IsDir(installed.string())) return installed.string();
+#endif
+        for (fs::path dir = programDir.lexically_normal(); !dir.empty(); dir = dir.parent_path()) {
+            if (IsDir((dir / "content").string())) return (dir / "content").string();
+            if (dir == dir.parent_path()) break;
+        }
+    }
 #ifdef LATCHWORKS_SOURCE_DIR
     if (std::string src = std::string(LATCHWORKS_SOURCE_DIR) + "/content"; IsDir(src)) return src;
 #endif
-    std::error_code ec;
-    fs::path exe = fs::weakly_canonical(fs::path(programPath), ec);
-    for (fs::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
-        if (IsDir((dir / "content").string())) return (dir / "content").string();
-        if (dir == dir.parent_path()) break;
-    }
     error = "no content folder found (pass --content DIR or set LATCHWORKS_CONTENT)";
     return {};
 }

@@ -18,5 +18,9 @@ int main(int argc, char** argv) {
         std::cout << latchworks::HelpText();
         return 0;
     }
+    if (options.mode == latchworks::Mode::Version) {
+        std::cout << "latchworks " << LATCHWORKS_VERSION << "\n";
+        return 0;
+    }
     return latchworks::RunSession(options, argc > 0 ? argv[0] : "latchworks");
 }

@@ -12,6 +12,7 @@
 
 #include "engine/anim/AnimatorData.h"
 #include "engine/core/App.h"
+#include "engine/core/ContentFile.h"
 #include "engine/core/Log.h"
 
 namespace eng {
@@ -330,11 +331,10 @@ std::shared_ptr<const AnimatorController> AnimatorController::Load(const std::st
     if (rel.find('/') == std::string::npos) rel = "animators/" + rel;
     if (rel.size() < 5 || rel.substr(rel.size() - 5) != ".json") rel += ".json";
     const std::string path = app.contentRoot() + "/" + rel;
-    std::ifstream in(path);
-    if (!in) throw std::runtime_error("animator controller \"" + name + "\": cannot read " + path);
-    std::stringstream text;
-    text << in.rdbuf();
-    auto c = FromText(text.str(), "\"" + name + "\" (" + rel + ")");
+    std::string text;
+    if (!ReadContentFile(path, text))
+        throw std::runtime_error("animator controller \"" + name + "\": cannot read " + path);
+    auto c = FromText(text, "\"" + name + "\" (" + rel + ")");
     // Name it plainly for log lines.
     const_cast<AnimatorController&>(*c).name_ = name;
     cache.byName[name] = c;

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/core/App.h"
+#include "engine/core/ContentFile.h"
 #include "engine/core/Log.h"
 
 namespace eng {
@@ -93,10 +94,10 @@ void SceneManager::UnsubscribeLoaded(int id) {
 const std::vector<std::string>& SceneManager::buildList() {
     if (!buildListRead_) {
         buildListRead_ = true;
-        std::ifstream in(app_.contentRoot() + "/build.json");
-        if (in) {
+        std::string text;
+        if (ReadContentFile(app_.contentRoot() + "/build.json", text)) {
             try {
-                auto j = nlohmann::json::parse(in);
+                auto j = nlohmann::json::parse(text);
                 const auto& arr = j.is_object() ? j.at("scenes") : j;
                 for (auto& s : arr)
                     buildList_.push_back(s.get<std::string>());
@@ -114,8 +115,7 @@ std::string SceneManager::sceneFile(const std::string& name) const {
 }
 
 bool SceneManager::sceneExists(const std::string& name) const {
-    std::ifstream in(sceneFile(name));
-    return static_cast<bool>(in);
+    return ContentFileExists(sceneFile(name));
 }
 
 void SceneManager::LoadNow(const std::string& name) {

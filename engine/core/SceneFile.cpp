@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/core/ContentFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 
@@ -106,11 +107,9 @@ private:
     }
 
     std::string readAll(const std::string& path, const std::string& display) {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) throw SceneError(display + ": cannot open the file");
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
+        std::string text, why;
+        if (!ReadContentFile(path, text, &why)) throw SceneError(display + ": " + why);
+        return text;
     }
 
     std::string displayName(const std::string& path) const {

@@ -23,11 +23,12 @@ struct RenderSettings {
     std::string title = "Latchworks";
     bool vsync = true;
     bool accelerated = true;  // try the device's accelerated renderer first (window only)
-    std::string fontPath;     // empty: LATCHWORKS_FONT, then DejaVu Sans from the system
+    std::string fontPath;     // empty: as FindFontFile finds it
 };
 
 // The font file text is drawn with: `configured` when it names a file, else LATCHWORKS_FONT,
-// else DejaVu Sans from the usual system folders; empty when none is there.
+// else DejaVu Sans from the content's fonts/ folder, from fonts/ beside the program (the build
+// copies it there), or from the usual system folders; empty when none is there.
 std::string FindFontFile(const std::string& configured = {});
 
 class Renderer : public System {

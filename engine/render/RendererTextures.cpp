@@ -13,6 +13,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "engine/core/ContentFile.h"
 #include "engine/core/Log.h"
 #include "engine/render/Backend.h"
 #include "engine/render/SceneDraw.h"
@@ -128,7 +129,7 @@ TextureHandle Renderer::LoadTexture(const std::string& path) {
     if (it != impl_->byKey.end() && impl_->entry({it->second})) return {it->second};
     std::filesystem::path p(path);
     if (p.is_relative()) p = std::filesystem::path(app_.contentRoot()) / p;
-    SDL_Surface* raw = IMG_Load(p.string().c_str());
+    SDL_Surface* raw = IMG_Load_RW(OpenContentStream(p.string()), 1);
     if (!raw) {
         Log::Warning("Renderer: cannot read picture " + p.string() + ": " + IMG_GetError());
         return {};
