@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/ScriptParts.h"
+
 namespace latchworks {
 
 bool ParseInt(const std::string& s, long long& out) {
@@ -43,6 +45,7 @@ std::string HelpText() {
 usage:
   latchworks [play] [options] play in a window; without a display, the same as `run`
   latchworks run [options]    play headless at a fixed 60 frames a second and report
+  latchworks check [LEVEL...] prove levels by playing every order of their taps (check --help)
   latchworks --help | --version
 
 options:
@@ -65,7 +68,8 @@ options:
                           click PATH   a button's click
                           reward       the ad service reports an earned reward
                           ads on|off   whether rewarded videos load
-  --script FILE         more actions, one a line (# starts a comment)
+  --script FILE[#PART]  more actions, one a line (# starts a comment); #PART picks the part
+                        after a line "[PART]" (a recorded solution's win or lose)
   --seconds T           game seconds to run (default 10; in a window: until closed)
   --until won|lost|outcome
                         stop as soon as the end-of-level page has opened with that outcome
@@ -116,7 +120,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
             a.resize(eq);
         }
         std::string v;
-        if (inlineValue && (a == "--help" || a == "--version" || a == "--no-save")) {
+        if (inlineValue && (a == "--help" || a == "--version")) {
             error = a + " takes no value";
             return false;
         }
@@ -176,12 +180,13 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
             }
         } else if (a == "--script") {
             if (!value(a, v)) return false;
-            std::string text, e;
-            if (!ReadFile(v, text)) {
-                error = "--script: cannot read \"" + v + "\"";
+            std::string file, part, text, e;
+            SplitScriptPart(v, file, part);
+            if (!ReadFile(file, text)) {
+                error = "--script: cannot read \"" + file + "\"";
                 return false;
             }
-            if (!ParseScript(text, out.actions, e)) {
+            if (!SelectScriptPart(text, part, text, e) || !ParseScript(text, out.actions, e)) {
                 error = "--script " + v + ": " + e;
                 return false;
             }
@@ -252,6 +257,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
             out.watches.push_back(v);
         } else {
             error = "unknown option \"" + a + "\" (see --help)";
+            return false;
+        }
+        if (inlineValue) {
+            error = a + " takes no value";
             return false;
         }
     }

@@ -1,5 +1,6 @@
 #include "app/Session.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -17,10 +18,14 @@
 #include "engine/core/Log.h"
 #include "engine/platform/AdService.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/HttpClient.h"
+#include "engine/platform/Analytics.h"
+#include "engine/platform/Notifications.h"
 #include "engine/platform/SqliteStore.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/NotificationBanner.h"
 #include "engine/ui/OutcomeProbe.h"
 #include "engine/ui/UiSystem.h"
 
@@ -122,6 +127,17 @@ public:
             }
         }
         app_->Get<eng::UrlOpener>().setLaunchesBrowser(window_);
+        // Headless runs reach only loopback hosts unless a promotion catalogue is given.
+        bool catalogueGiven = std::any_of(o_.sets.begin(), o_.sets.end(),
+                                          [](auto& kv) { return kv.first == "PromoCatalogue"; });
+        app_->Get<eng::HttpClient>().setRemoteAllowed(window_ || catalogueGiven);
+        app_->Get<eng::HttpClient>().setPacedWithGameTime(!window_);
+        if (!o_.noSave)
+            app_->Get<eng::Analytics>().setLogFile(
+                (fs::path(eng::ResolveDataFolder(o_.dataDir)) / "analytics.log").string());
+        // Reminders that came due while the game was closed show now.
+        app_->Get<eng::NotificationBanner>();
+        app_->Get<eng::Notifications>().DeliverDue();
         if (!window_) {
             eng::RenderSettings rs;
             rs.window = false;

@@ -3,11 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "app/Checker.h"
 #include "app/Options.h"
 #include "app/Session.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "check")
+        return latchworks::RunCheck({args.begin() + 1, args.end()},
+                                    argc > 0 ? argv[0] : "latchworks");
     latchworks::Options options;
     std::string error;
     if (!latchworks::ParseOptions(args, options, error)) {

@@ -1,9 +1,12 @@
 // Drawing cost of a level full of drops, headless with the software renderer.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
 #include "engine/render/Look.h"
+#include "engine/render/LookKinds.h"
 #include "engine/render/Renderer.h"
 
 namespace {
@@ -13,6 +16,12 @@ eng::AppOptions Options() {
     o.contentRoot = std::string(LATCHWORKS_SOURCE_DIR) + "/content";
     o.echoLog = false;
     return o;
+}
+
+eng::LookKind KindNamed(const char* name) {
+    eng::LookKind k;
+    eng::LookKinds::Find(name, k);
+    return k;
 }
 
 void AddDrops(eng::LookKind kind, int count) {
@@ -29,7 +38,7 @@ void AddDrops(eng::LookKind kind, int count) {
 void BM_DrawDrops(benchmark::State& state) {
     eng::Log::SetEcho(false);
     eng::App app(Options());
-    AddDrops(state.range(1) == 0 ? eng::LookKind::lavaDrop : eng::LookKind::waterDrop,
+    AddDrops(state.range(1) == 0 ? KindNamed("lavaDrop") : KindNamed("waterDrop"),
              static_cast<int>(state.range(0)));
     auto& r = app.Get<eng::Renderer>();
     app.RunFrame(1.0f / 60);
@@ -49,7 +58,7 @@ BENCHMARK(BM_DrawDrops)
 void BM_BuildDrops(benchmark::State& state) {
     eng::Log::SetEcho(false);
     eng::App app(Options());
-    AddDrops(eng::LookKind::lavaDrop, 500);
+    AddDrops(KindNamed("lavaDrop"), 500);
     auto& r = app.Get<eng::Renderer>();
     eng::RenderSettings tiny;
     tiny.width = 9;
@@ -61,6 +70,24 @@ void BM_BuildDrops(benchmark::State& state) {
     state.counters["drawCalls"] = r.lastDrawCalls();
 }
 BENCHMARK(BM_BuildDrops)->Unit(benchmark::kMillisecond);
+
+// A screenshot of level 4 at the runner's default size, the frame already drawn: reading the
+// pixels back and writing the PNG file.
+void BM_Screenshot(benchmark::State& state) {
+    eng::Log::SetEcho(false);
+    eng::App app(Options());
+    eng::Prefs::SetInt("LEVELSUNLOCK", 4);
+    app.scenes().LoadNow("InGame");
+    for (int i = 0; i < 30; ++i)
+        app.RunFrame(1.0f / 60);
+    auto& r = app.Get<eng::Renderer>();
+    r.Render();
+    const std::string path = "/tmp/latchworks-bench-screenshot.png";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(r.SaveScreenshot(path));
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_Screenshot)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

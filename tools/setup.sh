@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
-  libbox2d-dev libbullet-dev libsqlite3-dev libcurl4-openssl-dev libpugixml-dev nlohmann-json3-dev
+  libbox2d-dev libbullet-dev libsqlite3-dev libcurl4-openssl-dev libpugixml-dev nlohmann-json3-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
 )

@@ -82,6 +82,13 @@ void Animator::setController(std::shared_ptr<const AnimatorController> c) {
     if (setUp_ || awake_) ensureSetUp();
 }
 
+const std::string& Animator::currentPose() const {
+    static const std::string kNone;
+    const AnimatorController* c = controller.get();
+    if (!c || stateIndex_ < 0 || size_t(stateIndex_) >= c->impl().states.size()) return kNone;
+    return c->impl().states[size_t(stateIndex_)].pose;
+}
+
 void Animator::setParameter(const std::string& name, float value) {
     parameters.values[name] = value;
     if (setUp_) {

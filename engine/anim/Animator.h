@@ -136,6 +136,8 @@ public:
     float parameter(const std::string& name) const;
 
     const std::string& currentState() const { return state_; }
+    // The "pose" of the current state; empty when it names none.
+    const std::string& currentPose() const;
     // Seconds since the current state was entered (does not wrap in looping states).
     float stateTime() const { return time_; }
     // stateTime / state length (wraps to [0, 1) in looping states); 0 for a state of no length.

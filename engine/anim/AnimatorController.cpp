@@ -175,6 +175,9 @@ std::shared_ptr<AnimatorController> Parse(const Json& j, const std::string& sour
                 if (!f.value().is_string() || !impl.stateIndex.count(f.value().get<std::string>()))
                     rd.fail(w + ".next", "no state " + f.value().dump());
                 s.next = f.value().get<std::string>();
+            } else if (key == "pose") {
+                if (!f.value().is_string()) rd.fail(w + ".pose", "expected a pose name");
+                s.pose = f.value().get<std::string>();
             } else if (key == "exitTime") {
                 s.exitTime = rd.number(f.value(), w + ".exitTime");
             } else if (key == "clip") {
@@ -215,7 +218,7 @@ std::shared_ptr<AnimatorController> Parse(const Json& j, const std::string& sour
                     }
                 }
             } else {
-                rd.fail(w + "." + key, "unknown field (length, loop, next, exitTime, clip)");
+                rd.fail(w + "." + key, "unknown field (length, loop, next, pose, exitTime, clip)");
             }
         }
     }

@@ -44,6 +44,7 @@ struct ActiveTrack {
 
 struct StateData {
     std::string name;
+    std::string pose;  // what a figure driven by this state shows (its "pose" key)
     bool hasLength = false;
     Expr length;
     bool loop = false;

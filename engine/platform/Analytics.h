@@ -1,6 +1,8 @@
 #pragma once
 // The analytics service, kept on the device: events are recorded in a list that tests and reports
-// read. Data collection starts off and records nothing until it is switched on.
+// read and, when a log file is set (the program puts "analytics.log" in the data folder), appended
+// to it one JSON line each. Data collection starts off and records nothing until it is switched
+// on.
 #include <functional>
 #include <string>
 #include <utility>
@@ -27,7 +29,11 @@ public:
     // Checks (and would fix) what the service needs; `dependenciesReady` is called on the next
     // frame with the outcome.
     void CheckAndFixDependencies(DependenciesReady dependenciesReady);
-    void SetCollectionEnabled(bool on) { collectionEnabled_ = on; }
+    // Switching collection on or off is itself a line of the log file.
+    void SetCollectionEnabled(bool on);
+    // Empty: events stay in memory only.
+    void setLogFile(std::string path) { logFile_ = std::move(path); }
+    const std::string& logFile() const { return logFile_; }
     bool collectionEnabled() const { return collectionEnabled_; }
     // Recorded only while collection is on.
     void LogEvent(const std::string& name,
@@ -41,6 +47,9 @@ public:
     void Frame(float dt) override;
 
 private:
+    void Append(const std::string& name,
+                const std::vector<std::pair<std::string, std::string>>& parameters);
+
     struct Pending {
         DependenciesReady callback;
         DependencyStatus status;
@@ -53,6 +62,8 @@ private:
     std::vector<Pending> pending_;
     std::vector<AnalyticsEvent> events_;
     int checks_ = 0;
+    std::string logFile_;
+    bool logFailed_ = false;  // warned once
 };
 
 }  // namespace eng

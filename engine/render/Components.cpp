@@ -12,12 +12,7 @@
 
 namespace eng {
 
-ENG_ENUM(LookKind, none, hero, girl, enemy, costume, base, pin, lift, liftArrow, lavaDrop,
-         waterDrop, gasCloud, gem, bomb, explosion, stone, laser, beam, rope, weight, chest, coin,
-         key, emoji, wall, rock, magicHoleEntry, magicHoleExit, pathSwitch, label)
-ENG_ENUM(Emoji, happy, sad, angry, love, surprise, skull, laugh, cry, cool, sleepy)
 ENG_ENUM(LookDirection, up, down, left, right)
-ENG_ENUM(CharacterPose, Idle, Walk, Happy, Jump, Fall, Die, Sad)
 
 namespace {
 template <class T>
@@ -116,42 +111,6 @@ ENG_COMPONENT(ViewSettings)
 
 // ---- Look ----
 
-namespace {
-
-bool StartsWithNoCase(const std::string& s, const char* prefix) {
-    size_t n = std::char_traits<char>::length(prefix);
-    if (s.size() < n) return false;
-    for (size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
-    return true;
-}
-
-// Animator state names to poses; the game's own spellings ("Wlak", "Idel") included.
-bool PoseFromState(const std::string& state, CharacterPose& out) {
-    struct Entry {
-        const char* prefix;
-        CharacterPose pose;
-    };
-    static const Entry kMap[] = {
-        {"idle", CharacterPose::Idle}, {"idel", CharacterPose::Idle},
-        {"walk", CharacterPose::Walk}, {"wlak", CharacterPose::Walk},
-        {"run", CharacterPose::Walk},  {"happy", CharacterPose::Happy},
-        {"win", CharacterPose::Happy}, {"dance", CharacterPose::Happy},
-        {"jump", CharacterPose::Jump}, {"fall", CharacterPose::Fall},
-        {"die", CharacterPose::Die},   {"dead", CharacterPose::Die},
-        {"death", CharacterPose::Die}, {"sad", CharacterPose::Sad},
-        {"cry", CharacterPose::Sad},
-    };
-    for (const Entry& e : kMap)
-        if (StartsWithNoCase(state, e.prefix)) {
-            out = e.pose;
-            return true;
-        }
-    return false;
-}
-
-}  // namespace
-
 Color Look::resolvedColor(Color fallback) const {
     if (material) return material->color;
     if (auto* mesh = GetComponent<MeshRenderer>()) return mesh->currentColor();
@@ -164,11 +123,11 @@ float Look::activeTime() const {
     return static_cast<float>(App::current().time() - enabledAt_);
 }
 
-CharacterPose Look::currentPose(float* timeInPose) const {
+const std::string& Look::currentPose(float* timeInPose) const {
     for (Transform* t = &transform(); t; t = t->parent()) {
         if (auto* anim = t->object().GetComponent<Animator>()) {
-            CharacterPose p;
-            if (PoseFromState(anim->currentState(), p)) {
+            const std::string& p = anim->currentPose();
+            if (!p.empty()) {
                 if (timeInPose) *timeInPose = anim->stateTime();
                 return p;
             }
@@ -180,12 +139,12 @@ CharacterPose Look::currentPose(float* timeInPose) const {
 }
 
 int Look::currentCostume() const {
-    if (kind != LookKind::hero && kind != LookKind::girl && kind != LookKind::enemy) return costume;
+    if (!kind.info().figure) return costume;
     for (Transform* child : transform().children()) {
         Object& o = child->object();
         if (!o.activeInHierarchy()) continue;
         for (Look* l : o.GetComponents<Look>())
-            if (l->kind == LookKind::costume) return l->costume;
+            if (l->kind.info().outfit) return l->costume;
     }
     return costume;
 }
@@ -218,7 +177,7 @@ void Look::Reflect(TypeBuilder<Look>& t) {
         .field("color2", &Look::color2)
         .field("costume", &Look::costume)
         .field("variant", &Look::variant)
-        .field("emoji", &Look::emoji)
+        .field("picture", &Look::picture)
         .field("direction", &Look::direction)
         .field("pose", &Look::pose)
         .field("material", &Look::material)

@@ -12,7 +12,7 @@ Object* ImpactEffects::ShowRailGunImpact(Vec3 position) {
     Object* obj = CreateObject("RailGunImpact");
     obj->transform().setPosition(position);
     auto* look = obj->AddComponent<Look>();
-    look->kind = LookKind::explosion;
+    LookKinds::Find("explosion", look->kind);
     look->size = {kRailGunSize, kRailGunSize};
     look->param = kRailGunTime;
     look->variant = 1;

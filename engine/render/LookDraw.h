@@ -1,10 +1,12 @@
 #pragma once
-// Engine-internal: the procedural drawing of each kind of look, independent of objects so that it
-// can be driven from the scene or from a plain list.
+// The procedural drawing of looks, independent of objects so that it can be driven from the scene
+// or from a plain list: what a kind's drawing gets (LookInstance), the pen it draws with, colour
+// helpers, and the engine's general drawings (lines, particles, captions).
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "engine/render/Look.h"
 #include "engine/render/Painter.h"
@@ -14,10 +16,11 @@ namespace eng {
 class Renderer;
 class LineRenderer;
 class ParticleSystem;
+struct Particle;
 
 // Everything a kind's drawing needs, resolved from the object.
 struct LookInstance {
-    LookKind kind = LookKind::none;
+    LookKind kind;
     Vec2 position;       // world
     float angleDeg = 0;  // world rotation about z (used when `axes` is false)
     Vec2 scale{1, 1};    // world scale (negative x mirrors)
@@ -30,10 +33,10 @@ struct LookInstance {
     Color color2 = Color::Clear();
     int costume = 1;
     int variant = 0;
-    Emoji emoji = Emoji::happy;
+    std::string_view picture;  // Look::picture
     LookDirection direction = LookDirection::right;
-    CharacterPose pose = CharacterPose::Idle;
-    float poseTime = 0;  // seconds in the pose
+    std::string_view pose;  // figures: the pose shown now; others: Look::pose
+    float poseTime = 0;     // seconds in the pose
     float activeTime = 0;
     float time = 0;  // game seconds
     float param = 0;
@@ -104,16 +107,14 @@ inline float Hash01(uint32_t x) {
     return static_cast<float>(Hash(x) & 0xFFFFFF) / 16777215.0f;
 }
 
-// Draws one look (not drops: see DrawDrops).
+// Draws one look with its kind's drawing (a kind that draws runs gets a run of one).
 void DrawLook(Painter& p, const LookInstance& look);
-void DrawCharacter(Painter& p, const LookInstance& look);
-// Draws a run of lava or water drops together so that touching drops merge into one body.
-void DrawDrops(Painter& p, LookKind kind, const LookInstance* drops, int count);
-// Particles of a system: poison gas when `gas`, else soft puffs in the particles' colours.
-void DrawParticles(Painter& p, const ParticleSystem& system, bool gas, float time);
-void DrawLine(Painter& p, Renderer& r, const LineRenderer& line, float time);
-// The cave behind the play area.
-void DrawBackground(Painter& p, Renderer& r, float time);
+// How opaque a particle is now: faded in over its first moment, out over the last third of its
+// life.
+float ParticleAlpha(const Particle& q);
+// Particles of a system as soft puffs in the particles' colours.
+void DrawParticles(Painter& p, const ParticleSystem& system);
+void DrawLine(Painter& p, Renderer& r, const LineRenderer& line);
 // The caption of a look, below it.
 void DrawCaption(Painter& p, const LookInstance& look, const std::string& text);
 

@@ -2,6 +2,8 @@
 // screenshots and events.
 #include "engine/render/Renderer.h"
 
+#include "engine/render/PngWriter.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -278,19 +280,14 @@ bool Renderer::SaveScreenshot(const std::string& path) {
     if (!s) return false;
     bool ok =
         SDL_RenderReadPixels(impl_->sdl, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0;
+    std::string why = ok ? "" : SDL_GetError();
     if (ok) {
-        // The picture is opaque; some back ends leave alpha undefined.
-        for (int y = 0; y < h; ++y) {
-            auto* row = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
-            for (int x = 0; x < w; ++x)
-                row[x * 4 + 3] = 255;
-        }
         std::error_code ec;
         auto parent = std::filesystem::path(path).parent_path();
         if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-        ok = IMG_SavePNG(s, path.c_str()) == 0;
+        ok = WritePng(path, static_cast<const uint8_t*>(s->pixels), w, h, s->pitch, &why);
     }
-    if (!ok) Log::Error("Renderer: cannot write screenshot " + path + ": " + SDL_GetError());
+    if (!ok) Log::Error("Renderer: cannot write screenshot " + path + ": " + why);
     SDL_FreeSurface(s);
     return ok;
 }

@@ -48,72 +48,6 @@ bool RenderRegistry::helpersWanted() const {
     return false;
 }
 
-int KindRank(LookKind k) {
-    switch (k) {
-        case LookKind::rock:
-            return 0;
-        case LookKind::wall:
-            return 1;
-        case LookKind::magicHoleEntry:
-        case LookKind::magicHoleExit:
-            return 2;
-        case LookKind::pathSwitch:
-            return 3;
-        case LookKind::base:
-            return 4;
-        case LookKind::lift:
-            return 5;
-        case LookKind::liftArrow:
-            return 6;
-        case LookKind::rope:
-            return 7;
-        case LookKind::weight:
-            return 8;
-        case LookKind::pin:
-            return 9;
-        case LookKind::chest:
-            return 10;
-        case LookKind::stone:
-            return 11;
-        case LookKind::gem:
-            return 12;
-        case LookKind::coin:
-            return 13;
-        case LookKind::key:
-            return 14;
-        case LookKind::bomb:
-            return 15;
-        case LookKind::laser:
-        case LookKind::beam:
-            return 16;
-        case LookKind::waterDrop:
-            return 17;
-        case LookKind::lavaDrop:
-            return 18;
-        case LookKind::gasCloud:
-            return 19;
-        case LookKind::enemy:
-            return 20;
-        case LookKind::girl:
-            return 21;
-        case LookKind::hero:
-            return 22;
-        case LookKind::explosion:
-            return 24;
-        case LookKind::emoji:
-            return 25;
-        case LookKind::label:
-            return 26;
-        case LookKind::none:
-        case LookKind::costume:
-            return 27;
-    }
-    return 27;
-}
-
-constexpr int kLineRank = 23;      // beams and ropes drawn as strips: over characters
-constexpr int kParticleRank = 19;  // same as gas
-
 void FillInstance(const Look& look, LookInstance& d, float time, bool helpers) {
     const Transform& t = look.transform();
     Vec3 pos = t.position();
@@ -146,10 +80,9 @@ void FillInstance(const Look& look, LookInstance& d, float time, bool helpers) {
     d.color2 = look.color2;
     d.costume = look.currentCostume();
     d.variant = look.variant;
-    d.emoji = look.emoji;
+    d.picture = look.picture;
     d.direction = look.direction;
-    bool figure =
-        look.kind == LookKind::hero || look.kind == LookKind::girl || look.kind == LookKind::enemy;
+    bool figure = look.kind.info().figure;
     float poseTime = 0;
     d.pose = figure ? look.currentPose(&poseTime) : look.pose;
     d.poseTime = figure ? poseTime : look.activeTime();
@@ -176,7 +109,7 @@ void SceneDraw::Draw(Painter& p, App& app, bool helpers, Renderer& renderer) {
         if (background_) renderer.DestroyTexture(background_);
         background_ = {};
         p.beginLayer();
-        DrawBackground(p, renderer, 0);
+        if (auto backdrop = LookKinds::Backdrop()) backdrop(p, renderer, 0);
         background_ = p.endLayerAsTexture();
         backgroundViewport_ = vp;
         backgroundCenter_ = cam.worldCenter();
@@ -185,14 +118,14 @@ void SceneDraw::Draw(Painter& p, App& app, bool helpers, Renderer& renderer) {
     if (background_)
         p.image(background_, {0, 0, static_cast<float>(cam.windowWidth()),
                               static_cast<float>(cam.windowHeight())});
-    else
-        DrawBackground(p, renderer, time);
+    else if (auto backdrop = LookKinds::Backdrop())
+        backdrop(p, renderer, time);
 
     items_.clear();
     instances_.clear();
     lines_.clear();
     systems_.clear();
-    gas_.clear();
+    styles_.clear();
 
     auto& reg = app.Get<RenderRegistry>();
     helpers = helpers || reg.helpersWanted();
@@ -203,13 +136,13 @@ void SceneDraw::Draw(Painter& p, App& app, bool helpers, Renderer& renderer) {
     for (auto& ref : looks) {
         Look* l = ref.get();
         if (!l->isActiveAndEnabled() || !l->visible()) continue;
-        if (l->kind == LookKind::none || l->kind == LookKind::costume) continue;
-        if (l->kind == LookKind::gasCloud) continue;  // drawn with its particles
+        const LookKindInfo& info = l->kind.info();
+        if (!info.draw && !info.drawRun) continue;  // draws nothing, or styles its particles
         LookInstance d;
         FillInstance(*l, d, time, helpers);
         int idx = static_cast<int>(instances_.size());
         instances_.push_back(d);
-        items_.push_back({l->transform().position().z, KindRank(l->kind), l->order, idx, 0});
+        items_.push_back({l->transform().position().z, info.layer, l->order, idx, 0});
     }
     auto& lines = reg.lines();
     lines.erase(
@@ -219,20 +152,20 @@ void SceneDraw::Draw(Painter& p, App& app, bool helpers, Renderer& renderer) {
         LineRenderer* l = ref.get();
         if (!l->isActiveAndEnabled() || l->positionCount() < 2) continue;
         float z = l->worldPoint(0).z;
-        items_.push_back({z, kLineRank, 0, static_cast<int>(lines_.size()), 1});
+        items_.push_back({z, kLineLayer, 0, static_cast<int>(lines_.size()), 1});
         lines_.push_back(l);
     }
     if (auto* ps = app.Find<ParticleSystems>()) {
         for (ParticleSystem* s : ps->all()) {
             if (!s || !s->isActiveAndEnabled() || s->particleCount() == 0) continue;
-            bool gas = false;
+            ParticleDrawFn style = nullptr;
             for (auto& c : s->object().components())  // no list made per system each frame
-                if (auto* l = dynamic_cast<Look*>(c.get()); l && l->kind == LookKind::gasCloud)
-                    gas = true;
-            items_.push_back({s->transform().position().z, kParticleRank, 0,
+                if (auto* l = dynamic_cast<Look*>(c.get()); l && l->kind.info().drawParticles)
+                    style = l->kind.info().drawParticles;
+            items_.push_back({s->transform().position().z, kParticleLayer, 0,
                               static_cast<int>(systems_.size()), 2});
             systems_.push_back(s);
-            gas_.push_back(gas);
+            styles_.push_back(style);
         }
     }
     std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
@@ -244,19 +177,23 @@ void SceneDraw::Draw(Painter& p, App& app, bool helpers, Renderer& renderer) {
     for (size_t i = 0; i < items_.size();) {
         const Item& it = items_[i];
         if (it.type == 1) {
-            DrawLine(p, renderer, *lines_[static_cast<size_t>(it.index)], time);
+            DrawLine(p, renderer, *lines_[static_cast<size_t>(it.index)]);
             ++i;
             continue;
         }
         if (it.type == 2) {
-            DrawParticles(p, *systems_[static_cast<size_t>(it.index)],
-                          gas_[static_cast<size_t>(it.index)], time);
+            const ParticleSystem& system = *systems_[static_cast<size_t>(it.index)];
+            if (ParticleDrawFn style = styles_[static_cast<size_t>(it.index)])
+                style(p, system, time);
+            else
+                DrawParticles(p, system);
             ++i;
             continue;
         }
         const LookInstance& d = instances_[static_cast<size_t>(it.index)];
-        if (d.kind == LookKind::lavaDrop || d.kind == LookKind::waterDrop) {
-            // Every drop of this kind at this depth together.
+        const LookKindInfo& info = d.kind.info();
+        if (info.drawRun) {
+            // Every look of this kind that follows at this depth together.
             run_.clear();
             size_t j = i;
             while (j < items_.size() && items_[j].type == 0 && items_[j].z == it.z &&
@@ -264,16 +201,16 @@ void SceneDraw::Draw(Painter& p, App& app, bool helpers, Renderer& renderer) {
                 run_.push_back(instances_[static_cast<size_t>(items_[j].index)]);
                 ++j;
             }
-            DrawDrops(p, d.kind, run_.data(), static_cast<int>(run_.size()));
+            info.drawRun(p, run_.data(), static_cast<int>(run_.size()));
             i = j;
             continue;
         }
-        DrawLook(p, d);
+        info.draw(p, d);
         ++i;
     }
     // Captions last, so they read over everything.
     for (const LookInstance& d : instances_)
-        if (d.text && !d.text->empty() && d.kind != LookKind::label) DrawCaption(p, d, *d.text);
+        if (d.text && !d.text->empty() && d.kind.info().caption) DrawCaption(p, d, *d.text);
 }
 
 }  // namespace eng

@@ -53,7 +53,8 @@ private:
     std::vector<LookInstance> run_;
     std::vector<LineRenderer*> lines_;
     std::vector<ParticleSystem*> systems_;
-    std::vector<bool> gas_;
+    using ParticleDrawFn = void (*)(Painter&, const ParticleSystem&, float);
+    std::vector<ParticleDrawFn> styles_;  // per system: the style of a look on it, or none
     // The cave behind the level, kept as a picture until the camera changes.
     TextureHandle background_;
     Rect backgroundViewport_;
@@ -62,6 +63,5 @@ private:
 
 // Fills a look's drawing data from its component.
 void FillInstance(const Look& look, LookInstance& out, float time, bool helpers);
-int KindRank(LookKind kind);
 
 }  // namespace eng

@@ -5,6 +5,7 @@
 #include "engine/core/App.h"
 #include "engine/render/Look.h"
 #include "engine/render/Renderer.h"
+#include "support/LookKindsSupport.h"
 #include "support/AppFixture.h"
 
 namespace {
@@ -33,7 +34,7 @@ TEST_F(RenderBatching, FiveHundredDropsTakeAsFewCallsAsFive) {
         eng::LookKind kind;
         const char* what;
     };
-    const Case cases[] = {{eng::LookKind::lavaDrop, "lava"}, {eng::LookKind::waterDrop, "water"}};
+    const Case cases[] = {{testsupport::Kind("lavaDrop"), "lava"}, {testsupport::Kind("waterDrop"), "water"}};
     for (const Case& c : cases) {
         app.reset();
         app = std::make_unique<eng::App>(testsupport::DefaultOptions());
@@ -53,8 +54,8 @@ TEST_F(RenderBatching, MixedSceneStaysInAHandfulOfCalls) {
     // Lava and water interleaved in creation order and spread over two depths still group by
     // depth and kind.
     for (int i = 0; i < 250; ++i) {
-        addDrops(eng::LookKind::lavaDrop, 1, static_cast<float>(i % 2));
-        addDrops(eng::LookKind::waterDrop, 1, static_cast<float>(i % 2));
+        addDrops(testsupport::Kind("lavaDrop"), 1, static_cast<float>(i % 2));
+        addDrops(testsupport::Kind("waterDrop"), 1, static_cast<float>(i % 2));
     }
     EXPECT_LE(callsNow(), 24);
 }

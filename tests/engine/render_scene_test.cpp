@@ -15,6 +15,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SceneDraw.h"
+#include "support/LookKindsSupport.h"
 #include "support/AppFixture.h"
 
 namespace {
@@ -77,13 +78,13 @@ TEST_F(RenderScene, ObjectsLandWhereTheCameraPutsThem) {
         const char* what;
     };
     const Case cases[] = {
-        {LookKind::gem, {-2, 3, 0}, {1, 1}, Blueish, "a sapphire"},
-        {LookKind::lavaDrop, {2, -3, 0}, {0.6f, 0.6f}, Hot, "a lava drop"},
-        {LookKind::waterDrop, {-3, -5, 0}, {0.6f, 0.6f}, Blueish, "a water drop"},
+        {testsupport::Kind("gem"), {-2, 3, 0}, {1, 1}, Blueish, "a sapphire"},
+        {testsupport::Kind("lavaDrop"), {2, -3, 0}, {0.6f, 0.6f}, Hot, "a lava drop"},
+        {testsupport::Kind("waterDrop"), {-3, -5, 0}, {0.6f, 0.6f}, Blueish, "a water drop"},
     };
     for (const Case& c : cases) {
         auto* l = addLook(c.what, c.kind, c.position, c.size);
-        if (c.kind == LookKind::gem) l->variant = 1;
+        if (c.kind == testsupport::Kind("gem")) l->variant = 1;
     }
     frame();
     EXPECT_EQ(app->camera().WorldToScreen({-2, 3, 0}), (Vec2{150, 300}));
@@ -115,7 +116,7 @@ TEST_F(RenderScene, LevelBoundsFitTheCameraWhenActivated) {
     EXPECT_EQ(app->camera().worldCenter(), (Vec2{-5, 1}));
     EXPECT_EQ(app->camera().worldSize(), (Vec2{9, 16}));
 
-    auto* gem = addLook("gem", LookKind::gem, {-5, 1, 0}, {1, 1});
+    auto* gem = addLook("gem", testsupport::Kind("gem"), {-5, 1, 0}, {1, 1});
     gem->variant = 1;
     frame();
     EXPECT_TRUE(Blueish(renderer().ReadPixel(270, 480)));
@@ -136,7 +137,7 @@ TEST_F(RenderScene, HiddenLooksAreNotDrawn) {
         {"destroyed object", [](eng::Look& l) { eng::Destroy(l.gameObject()); }},
     };
     for (const Case& c : cases) {
-        auto* gem = addLook(c.what, LookKind::gem, {0, 0, 0}, {1, 1});
+        auto* gem = addLook(c.what, testsupport::Kind("gem"), {0, 0, 0}, {1, 1});
         gem->variant = 1;
         eng::Ref<eng::Look> ref(gem);
         frame();
@@ -150,7 +151,7 @@ TEST_F(RenderScene, HiddenLooksAreNotDrawn) {
 }
 
 TEST_F(RenderScene, PathSwitchesShowOnlyWithHelpers) {
-    addLook("switch", LookKind::pathSwitch, {0, 0, 0}, {1, 1});
+    addLook("switch", testsupport::Kind("pathSwitch"), {0, 0, 0}, {1, 1});
     frame();
     Color play = at({0, 0});
     EXPECT_TRUE(Cave(play));
@@ -166,7 +167,7 @@ TEST_F(RenderScene, PathSwitchesShowOnlyWithHelpers) {
 
 TEST_F(RenderScene, ColoursSetByGameCodeShow) {
     // A burnt gem: its mesh material turns black.
-    auto* gem = addLook("gem", LookKind::gem, {-2, 0, 0}, {1, 1});
+    auto* gem = addLook("gem", testsupport::Kind("gem"), {-2, 0, 0}, {1, 1});
     gem->variant = 1;
     auto* mat = eng::CreateObject("GemMaterial")->AddComponent<eng::Material>();
     gem->object().AddComponent<eng::MeshRenderer>()->material = mat;
@@ -178,7 +179,7 @@ TEST_F(RenderScene, ColoursSetByGameCodeShow) {
     EXPECT_TRUE(Dark(at({-2, 0})));
 
     // A burnt face: the hero's face material goes dark grey.
-    auto* hero = addLook("hero", LookKind::hero, {2, 0, 0}, {2, 3.2f});
+    auto* hero = addLook("hero", testsupport::Kind("hero"), {2, 0, 0}, {2, 3.2f});
     hero->costume = 1;
     auto* face = eng::CreateObject("Face")->AddComponent<eng::Material>();
     hero->material = face;
@@ -207,9 +208,9 @@ TEST_F(RenderScene, ColoursSetByGameCodeShow) {
 }
 
 TEST_F(RenderScene, NearerLooksCoverFartherOnes) {
-    auto* gem = addLook("gem", LookKind::gem, {0, 0, 0}, {1.2f, 1.2f});
+    auto* gem = addLook("gem", testsupport::Kind("gem"), {0, 0, 0}, {1.2f, 1.2f});
     gem->variant = 1;
-    auto* stone = addLook("stone", LookKind::stone, {0, 0, 0}, {1.2f, 1.2f});
+    auto* stone = addLook("stone", testsupport::Kind("stone"), {0, 0, 0}, {1.2f, 1.2f});
     // Same depth: by kind, gems over stones.
     frame();
     EXPECT_TRUE(Blueish(at({0, 0})));
@@ -223,7 +224,7 @@ TEST_F(RenderScene, NearerLooksCoverFartherOnes) {
 
 TEST_F(RenderScene, PlayAreaIsLetterboxedInAWideWindow) {
     renderer().Resize(1000, 900);
-    auto* gem = addLook("gem", LookKind::gem, {0, 0, 0}, {1, 1});
+    auto* gem = addLook("gem", testsupport::Kind("gem"), {0, 0, 0}, {1, 1});
     gem->variant = 1;
     frame();
     const eng::Rect& vp = app->camera().viewport();
@@ -282,7 +283,7 @@ TEST_F(RenderScene, WindowOpensWhereADisplayIsThere) {
     EXPECT_FALSE(r.isHeadless());
     EXPECT_FALSE(r.backendName().empty());
     EXPECT_EQ(app->camera().windowWidth(), 360);
-    auto* gem = addLook("gem", LookKind::gem, {0, 0, 0}, {1, 1});
+    auto* gem = addLook("gem", testsupport::Kind("gem"), {0, 0, 0}, {1, 1});
     gem->variant = 1;
     EXPECT_TRUE(r.PumpEvents());
     frame();  // draws and presents
@@ -368,7 +369,7 @@ TEST_F(RenderScene, ParticlesShowAsPuffsInTheirColour) {
 }
 
 TEST_F(RenderScene, ScreenshotsAreWrittenAsPng) {
-    addLook("hero", LookKind::hero, {0, -1, 0}, {1, 1.6f});
+    addLook("hero", testsupport::Kind("hero"), {0, -1, 0}, {1, 1.6f});
     std::string path = outPath("small-scene.png");
     std::filesystem::remove(path);
     ASSERT_TRUE(renderer().SaveScreenshot(path));
@@ -385,21 +386,21 @@ TEST_F(RenderScene, ScreenshotsAreWrittenAsPng) {
 }
 
 TEST_F(RenderScene, FiguresTakeTheirPoseFromTheAnimator) {
-    auto* hero = addLook("hero", LookKind::hero, {0, 0, 0}, {1, 1.6f});
-    hero->pose = eng::CharacterPose::Sad;
-    EXPECT_EQ(hero->currentPose(), eng::CharacterPose::Sad) << "no animator: the own pose";
+    auto* hero = addLook("hero", testsupport::Kind("hero"), {0, 0, 0}, {1, 1.6f});
+    hero->pose = std::string("Sad");
+    EXPECT_EQ(hero->currentPose(), std::string("Sad")) << "no animator: the own pose";
     auto* anim = hero->object().AddComponent<eng::Animator>();
     anim->setController(eng::AnimatorController::Load("Hero"));
     frame();
     struct Case {
         const char* trigger;
-        eng::CharacterPose pose;
+        std::string pose;
     };
-    const Case cases[] = {{"Wlak", eng::CharacterPose::Walk},
-                          {"Happy", eng::CharacterPose::Happy},
-                          {"Jump", eng::CharacterPose::Jump},
-                          {"Idle", eng::CharacterPose::Idle},
-                          {"Die", eng::CharacterPose::Die}};
+    const Case cases[] = {{"Wlak", std::string("Walk")},
+                          {"Happy", std::string("Happy")},
+                          {"Jump", std::string("Jump")},
+                          {"Idle", std::string("Idle")},
+                          {"Die", std::string("Die")}};
     for (const Case& c : cases) {
         anim->SetTrigger(c.trigger);
         advance(0.1f);
@@ -411,8 +412,8 @@ TEST_F(RenderScene, FiguresTakeTheirPoseFromTheAnimator) {
     // The animator may sit on a parent of the figure.
     eng::Object* child = eng::CreateObject("Body", &hero->transform());
     auto* body = child->AddComponent<eng::Look>();
-    body->kind = LookKind::hero;
-    EXPECT_EQ(body->currentPose(), eng::CharacterPose::Die);
+    body->kind = testsupport::Kind("hero");
+    EXPECT_EQ(body->currentPose(), std::string("Die"));
 }
 
 TEST_F(RenderScene, LooksFollowTheirObjectsTurnsInTheViewPlane) {
@@ -432,7 +433,7 @@ TEST_F(RenderScene, LooksFollowTheirObjectsTurnsInTheViewPlane) {
         {{0, 0, 0}, {1, 1, 1}, true, {-1, 0}, {0, 1}, "sprite flipped"},
     };
     for (const Case& c : cases) {
-        auto* l = addLook(c.what, LookKind::stone, {0, 0, 0}, {1, 1});
+        auto* l = addLook(c.what, testsupport::Kind("stone"), {0, 0, 0}, {1, 1});
         l->transform().setLocalEulerAngles(c.euler);
         l->transform().setLocalScale(c.scale);
         if (c.flipSprite) l->object().AddComponent<eng::SpriteRenderer>()->flipX = true;
@@ -446,13 +447,13 @@ TEST_F(RenderScene, LooksFollowTheirObjectsTurnsInTheViewPlane) {
 }
 
 TEST_F(RenderScene, CostumeComesFromTheActiveCostumeChild) {
-    auto* hero = addLook("hero", LookKind::hero, {0, 0, 0}, {1, 1.6f});
+    auto* hero = addLook("hero", testsupport::Kind("hero"), {0, 0, 0}, {1, 1.6f});
     hero->costume = 2;
     std::vector<eng::Object*> tops;
     for (int n = 1; n <= 3; ++n) {
         eng::Object* top = eng::CreateObject("Top" + std::to_string(n), &hero->transform());
         auto* marker = top->AddComponent<eng::Look>();
-        marker->kind = LookKind::costume;
+        marker->kind = testsupport::Kind("costume");
         marker->costume = 10 + n;
         top->SetActive(false);
         tops.push_back(top);

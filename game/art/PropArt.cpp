@@ -1,13 +1,31 @@
 // The props of a level: platforms, pins, lifts, gems, bombs, stones, chests, coins, keys, walls,
 // rock, magic holes, emoji reactions and labels.
+#include "game/art/PropArt.h"
+
 #include <algorithm>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/render/LookDraw.h"
 
-namespace eng {
-
 namespace {
+
+using namespace eng;
+
+enum class Emoji { happy, sad, angry, love, surprise, skull, laugh, cry, cool, sleepy };
+
+// The emoji a look's `picture` names; a happy face for no name or an unknown one.
+Emoji EmojiNamed(std::string_view name) {
+    static const std::pair<std::string_view, Emoji> kEmoji[] = {
+        {"happy", Emoji::happy},  {"sad", Emoji::sad},           {"angry", Emoji::angry},
+        {"love", Emoji::love},    {"surprise", Emoji::surprise}, {"skull", Emoji::skull},
+        {"laugh", Emoji::laugh},  {"cry", Emoji::cry},           {"cool", Emoji::cool},
+        {"sleepy", Emoji::sleepy}};
+    for (const auto& [n, e] : kEmoji)
+        if (n == name) return e;
+    return Emoji::happy;
+}
 
 const Color kInk = Rgb(0x1a0f0a);  // outline colour: a warm near-black
 
@@ -477,6 +495,7 @@ void Heart(const Pen& pen, Vec2 c, float s, Color col) {
 }
 
 void DrawEmoji(const Pen& base, const LookInstance& l) {
+    const Emoji emoji = EmojiNamed(l.picture);
     // Pops in with a little overshoot when it appears.
     float t = Clamp01(l.activeTime / 0.35f);
     float pop = t >= 1 ? 1 : 1 + 0.25f * std::sin(t * kPi) - (1 - t) * (1 - t) * 0.9f;
@@ -485,7 +504,7 @@ void DrawEmoji(const Pen& base, const LookInstance& l) {
     float r = l.size.x / 2;
     float ow = Outline(pen);
     const Color ink = Rgb(0x4a2a12);
-    if (l.emoji == Emoji::skull) {
+    if (emoji == Emoji::skull) {
         pen.circle({0, r * 0.1f}, r * 0.9f + ow, kInk);
         pen.rrect({0, -r * 0.55f}, {r * 1.0f + ow * 2, r * 0.6f + ow * 2}, r * 0.15f, kInk);
         pen.circle({0, r * 0.1f}, r * 0.9f, Rgb(0xf1ece0));
@@ -497,8 +516,8 @@ void DrawEmoji(const Pen& base, const LookInstance& l) {
             pen.line({i * r * 0.17f, -r * 0.45f}, {i * r * 0.17f, -r * 0.8f}, ow, Rgb(0x8a8070));
         return;
     }
-    Color face = l.emoji == Emoji::angry ? Rgb(0xf0643c) : Rgb(0xffcc33);
-    Color faceLow = l.emoji == Emoji::angry ? Rgb(0xc8302a) : Rgb(0xf59b1e);
+    Color face = emoji == Emoji::angry ? Rgb(0xf0643c) : Rgb(0xffcc33);
+    Color faceLow = emoji == Emoji::angry ? Rgb(0xc8302a) : Rgb(0xf59b1e);
     pen.glow({0, 0}, r * 1.5f, face.withAlpha(0.3f));
     pen.circle({0, 0}, r + ow, kInk);
     pen.circleGradient({-r * 0.2f, r * 0.25f}, r, Shade(face, 1.15f), faceLow);
@@ -509,7 +528,7 @@ void DrawEmoji(const Pen& base, const LookInstance& l) {
         pen.circle({-r * 0.29f, y + rr * 0.4f}, rr * 0.3f, Color{1, 1, 1, 0.9f});
         pen.circle({r * 0.35f, y + rr * 0.4f}, rr * 0.3f, Color{1, 1, 1, 0.9f});
     };
-    switch (l.emoji) {
+    switch (emoji) {
         case Emoji::happy:
             eyes(r * 0.2f, r * 0.14f);
             pen.arc({0, -r * 0.05f}, r * 0.5f, r * 0.11f, -2.6f, -0.55f, ink);
@@ -533,7 +552,7 @@ void DrawEmoji(const Pen& base, const LookInstance& l) {
             pen.line({-r * 0.5f, r * 0.45f}, {-r * 0.18f, r * 0.38f}, r * 0.07f, ink);
             pen.line({r * 0.5f, r * 0.45f}, {r * 0.18f, r * 0.38f}, r * 0.07f, ink);
             pen.arc({0, -r * 0.62f}, r * 0.35f, r * 0.1f, 0.5f, 2.64f, ink);
-            if (l.emoji == Emoji::cry) {
+            if (emoji == Emoji::cry) {
                 float drip = std::fmod(l.time * 0.8f, 1.0f);
                 for (float x : {-r * 0.32f, r * 0.32f}) {
                     pen.capsule({x, r * 0.0f}, {x, -r * 0.45f}, r * 0.14f,
@@ -657,115 +676,74 @@ void DrawLabel(Painter& p, const LookInstance& l) {
     p.text(*l.text, {at.x, at.y - m.y / 2}, px, c, TextAlign::Center);
 }
 
+float PinCaptionDrop(const LookInstance& l) {
+    bool upright = l.direction == LookDirection::up || l.direction == LookDirection::down;
+    return upright ? std::fabs(std::max(l.size.x, l.size.y) * l.scale.y)
+                   : std::fabs(std::min(l.size.x, l.size.y) * l.scale.y) * 2.5f;
+}
+
+float RopeCaptionDrop(const LookInstance& l) {
+    return 2 * std::fabs(l.size.y * l.scale.y);
+}
+
+void DrawMagicHoleEntry(const Pen& pen, const LookInstance& l) {
+    DrawMagicHole(pen, l, true);
+}
+void DrawMagicHoleExit(const Pen& pen, const LookInstance& l) {
+    DrawMagicHole(pen, l, false);
+}
+void DrawLaser(const Pen& pen, const LookInstance& l) {
+    DrawLaserDevice(pen, l, false);
+}
+void DrawBeamHead(const Pen& pen, const LookInstance& l) {
+    DrawLaserDevice(pen, l, true);
+}
+
+template <void (*Draw)(const Pen&, const LookInstance&)>
+void WithPen(Painter& p, const LookInstance& l) {
+    Pen pen(p, l);
+    Draw(pen, l);
+}
+
 }  // namespace
 
-void DrawCaption(Painter& p, const LookInstance& l, const std::string& text) {
-    if (text.empty() || !p.hasFont()) return;
-    float h = std::fabs(l.size.y * l.scale.y);
-    if (l.kind == LookKind::pin) {
-        bool upright = l.direction == LookDirection::up || l.direction == LookDirection::down;
-        h = upright ? std::fabs(std::max(l.size.x, l.size.y) * l.scale.y)
-                    : std::fabs(std::min(l.size.x, l.size.y) * l.scale.y) * 2.5f;
-    }
-    if (l.kind == LookKind::hero || l.kind == LookKind::girl || l.kind == LookKind::enemy)
-        h = std::fabs(l.size.y * l.scale.y) + 0.02f;
-    if (l.kind == LookKind::rope) h = 2 * std::fabs(l.size.y * l.scale.y);
-    Vec2 at = p.toScreen(l.position + Vec2{0, -h / 2 - 0.12f});
-    float px = std::clamp(p.toPixels(0.28f), 10.0f, 22.0f);
-    float w = p.measureText(text, px).x;
-    p.roundedRect({at.x - w / 2 - 5, at.y - 1, w + 10, px * 1.25f}, 5, Color{0, 0, 0, 0.5f});
-    p.text(text, {at.x, at.y}, px, Color{1, 0.93f, 0.82f, 1}, TextAlign::Center);
-}
-
-void DrawLook(Painter& p, const LookInstance& l) {
-    switch (l.kind) {
-        case LookKind::hero:
-        case LookKind::girl:
-        case LookKind::enemy:
-            DrawCharacter(p, l);
-            return;
-        case LookKind::label:
-            DrawLabel(p, l);
-            return;
-        case LookKind::lavaDrop:
-        case LookKind::waterDrop:
-            DrawDrops(p, l.kind, &l, 1);
-            return;
-        case LookKind::none:
-        case LookKind::costume:
-        case LookKind::gasCloud:  // drawn from its particles
-            return;
-        default:
-            break;
-    }
-    Pen pen(p, l);
-    switch (l.kind) {
-        case LookKind::base:
-            DrawBase(pen, l);
-            break;
-        case LookKind::pin:
-            DrawPin(pen, l);
-            break;
-        case LookKind::lift:
-            DrawLift(pen, l);
-            break;
-        case LookKind::liftArrow:
-            DrawLiftArrow(pen, l);
-            break;
-        case LookKind::gem:
-            DrawGem(pen, l);
-            break;
-        case LookKind::bomb:
-            DrawBomb(pen, l);
-            break;
-        case LookKind::explosion:
-            DrawExplosion(pen, l);
-            break;
-        case LookKind::stone:
-            DrawStone(pen, l);
-            break;
-        case LookKind::laser:
-            DrawLaserDevice(pen, l, false);
-            break;
-        case LookKind::beam:
-            DrawLaserDevice(pen, l, true);
-            break;
-        case LookKind::rope:
-            DrawRope(pen, l);
-            break;
-        case LookKind::weight:
-            DrawWeight(pen, l);
-            break;
-        case LookKind::chest:
-            DrawChest(pen, l);
-            break;
-        case LookKind::coin:
-            DrawCoin(pen, l);
-            break;
-        case LookKind::key:
-            DrawKey(pen, l);
-            break;
-        case LookKind::emoji:
-            DrawEmoji(pen, l);
-            break;
-        case LookKind::wall:
-            DrawWall(pen, l);
-            break;
-        case LookKind::rock:
-            DrawRock(pen, l);
-            break;
-        case LookKind::magicHoleEntry:
-            DrawMagicHole(pen, l, true);
-            break;
-        case LookKind::magicHoleExit:
-            DrawMagicHole(pen, l, false);
-            break;
-        case LookKind::pathSwitch:
-            DrawPathSwitch(pen, l);
-            break;
-        default:
-            break;
+void PropArt::Register() {
+    struct Prop {
+        const char* name;
+        int layer;
+        void (*draw)(Painter&, const LookInstance&);
+    };
+    // Layers order props at one depth: scenery at the back, pickups over platforms.
+    static const Prop kProps[] = {
+        {"rock", 0, WithPen<DrawRock>},
+        {"wall", 1, WithPen<DrawWall>},
+        {"magicHoleEntry", 2, WithPen<DrawMagicHoleEntry>},
+        {"magicHoleExit", 2, WithPen<DrawMagicHoleExit>},
+        {"pathSwitch", 3, WithPen<DrawPathSwitch>},  // invisible in play; faint with helpers
+        {"base", 4, WithPen<DrawBase>},
+        {"lift", 5, WithPen<DrawLift>},
+        {"liftArrow", 6, WithPen<DrawLiftArrow>},  // points in `direction`
+        {"rope", 7, WithPen<DrawRope>},            // hangs down `size.y` from the object
+        {"weight", 8, WithPen<DrawWeight>},
+        {"pin", 9, WithPen<DrawPin>},       // pulled end by `direction`
+        {"chest", 10, WithPen<DrawChest>},  // `variant` 1: open
+        {"stone", 11, WithPen<DrawStone>},
+        {"gem", 12, WithPen<DrawGem>},  // `variant`: 0 ruby, 1 sapphire, 2 emerald, 3 topaz,
+                                        // 4 amethyst, 5 diamond
+        {"coin", 13, WithPen<DrawCoin>},
+        {"key", 14, WithPen<DrawKey>},
+        {"bomb", 15, WithPen<DrawBomb>},
+        {"laser", 16, WithPen<DrawLaser>},  // a fixed emitter; its beam is a LineRenderer
+        {"beam", 16, WithPen<DrawBeamHead>},
+        {"explosion", 24, WithPen<DrawExplosion>},  // plays out over `param` s (default 0.8)
+        {"emoji", 25, WithPen<DrawEmoji>},          // `picture` names the face
+        {"label", 26, DrawLabel},                   // `text` in `color`, `size.y` high
+    };
+    for (const Prop& prop : kProps) {
+        LookKindInfo k{prop.name, prop.layer, prop.draw};
+        if (prop.draw == DrawLabel) k.caption = false;
+        if (std::string_view(prop.name) == "pin") k.captionDrop = PinCaptionDrop;
+        if (std::string_view(prop.name) == "rope") k.captionDrop = RopeCaptionDrop;
+        LookKinds::Register(k);
     }
 }
-
-}  // namespace eng

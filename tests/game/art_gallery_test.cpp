@@ -1,7 +1,9 @@
-// The gallery scene shows every kind of look; rendering it writes the picture we look at.
+// The gallery scene shows every kind of look the game registers; rendering it writes the picture
+// we look at.
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 #include "engine/core/App.h"
 #include "engine/render/Look.h"
@@ -10,18 +12,19 @@
 
 namespace {
 
-class RenderGallery : public testsupport::AppTest {};
+class ArtGallery : public testsupport::AppTest {};
 
-TEST_F(RenderGallery, ShowsEveryKindAndRenders) {
+TEST_F(ArtGallery, ShowsEveryKindAndRenders) {
     app->scenes().LoadNow("Gallery");
-    std::set<eng::LookKind> shown;
+    std::set<std::string> shown;
     for (auto& obj : app->scene().objects())
         for (eng::Look* l : obj->GetComponents<eng::Look>())
-            shown.insert(l->kind);
-    for (size_t i = 0; i < eng::EnumNames<eng::LookKind>::names().size(); ++i) {
-        auto kind = static_cast<eng::LookKind>(i);
-        if (kind == eng::LookKind::none || kind == eng::LookKind::costume) continue;
-        EXPECT_TRUE(shown.count(kind)) << "the gallery lacks " << eng::EnumName(kind);
+            shown.insert(l->kind.name());
+    for (const std::string& name : eng::LookKinds::Names()) {
+        eng::LookKind kind;
+        ASSERT_TRUE(eng::LookKinds::Find(name, kind));
+        if (kind.info().outfit || kind == eng::LookKind{}) continue;  // draw nothing themselves
+        EXPECT_TRUE(shown.count(name)) << "the gallery lacks " << name;
     }
 
     auto& r = app->Get<eng::Renderer>();

@@ -1,13 +1,33 @@
 // The hero, the girl and the enemy: drawn figures with costumes and animated poses.
+#include "game/art/CharacterArt.h"
+
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/render/LookDraw.h"
 
-namespace eng {
-
 namespace {
+
+using namespace eng;
+
+enum class CharacterPose { Idle, Walk, Happy, Jump, Fall, Die, Sad };
+
+// Pose names as animator states and looks give them; anything else shows the idle pose.
+CharacterPose PoseNamed(std::string_view name) {
+    static const std::pair<std::string_view, CharacterPose> kPoses[] = {
+        {"Idle", CharacterPose::Idle},   {"Walk", CharacterPose::Walk},
+        {"Happy", CharacterPose::Happy}, {"Jump", CharacterPose::Jump},
+        {"Fall", CharacterPose::Fall},   {"Die", CharacterPose::Die},
+        {"Sad", CharacterPose::Sad}};
+    for (const auto& [n, pose] : kPoses)
+        if (n == name) return pose;
+    return CharacterPose::Idle;
+}
+
+LookKind gHero, gGirl, gEnemy;
 
 const Color kInk = Rgb(0x1a0f0a);
 
@@ -550,14 +570,13 @@ void DrawFace(const Figure& f, Vec2 hc, float hr, Face face, float t) {
         p.circle(fc + Vec2{hr * 0.5f, -hr * 0.2f}, hr * 0.12f, Color{1, 0.45f, 0.45f, 0.35f});
 }
 
-}  // namespace
-
 void DrawCharacter(Painter& painter, const LookInstance& l) {
-    bool girl = l.kind == LookKind::girl, enemy = l.kind == LookKind::enemy;
+    bool girl = l.kind == gGirl, enemy = l.kind == gEnemy;
+    CharacterPose pose = PoseNamed(l.pose);
     const Outfit& o = enemy  ? kEnemy[std::clamp(l.costume, 1, 4) - 1]
                       : girl ? kGirl[std::clamp(l.costume, 1, 15) - 1]
                              : kHero[std::clamp(l.costume, 1, 15) - 1];
-    PoseState s = PoseFor(l.pose, l.poseTime, enemy);
+    PoseState s = PoseFor(pose, l.poseTime, enemy);
     float H = l.size.y;
     Pen root(painter, l);
     // Facing: left mirrors the figure.
@@ -720,7 +739,7 @@ void DrawCharacter(Painter& painter, const LookInstance& l) {
         head.sector({hr * 0.1f, -hr * 0.15f}, hr * 0.95f + ow, kPi * 1.05f, kPi * 2.0f, kInk);
         head.sector({hr * 0.1f, -hr * 0.15f}, hr * 0.95f, kPi * 1.05f, kPi * 2.0f, beard);
     }
-    Face face = PoseFor(l.pose, l.poseTime, enemy).face;
+    Face face = PoseFor(pose, l.poseTime, enemy).face;
     if (o.hat != Hat::mask) DrawHairFront(hf, {0, 0}, hr);
     if (o.hat != Hat::mask) DrawFace(hf, {0, 0}, hr, face, l.time);
     if (o.extras & kBeard)
@@ -759,4 +778,23 @@ void DrawCharacter(Painter& painter, const LookInstance& l) {
     }
 }
 
-}  // namespace eng
+float CaptionDrop(const LookInstance& l) {
+    return std::fabs(l.size.y * l.scale.y) + 0.02f;
+}
+
+}  // namespace
+
+void CharacterArt::Register() {
+    auto figure = [](const char* name, int layer) {
+        LookKindInfo k{name, layer, DrawCharacter};
+        k.figure = true;
+        k.captionDrop = CaptionDrop;
+        return LookKinds::Register(k);
+    };
+    gEnemy = figure("enemy", 20);
+    gGirl = figure("girl", 21);
+    gHero = figure("hero", 22);
+    LookKindInfo outfit{"costume", 27};
+    outfit.outfit = true;
+    LookKinds::Register(outfit);
+}

@@ -1,4 +1,6 @@
-// Lava and water drops, gas and other particles, line strips and the cave background.
+// Lava and water drops, poison gas and the cave behind the level.
+#include "game/art/LiquidArt.h"
+
 #include <algorithm>
 #include <cmath>
 #include <unordered_set>
@@ -9,9 +11,9 @@
 #include "engine/render/LookDraw.h"
 #include "engine/render/Renderer.h"
 
-namespace eng {
-
 namespace {
+
+using namespace eng;
 
 float DropRadius(const Painter& p, const LookInstance& d) {
     return p.toPixels(d.size.x * 0.5f * std::fabs(d.scale.x));
@@ -159,121 +161,37 @@ void DrawWater(Painter& p, const LookInstance* drops, int n) {
     }
 }
 
-}  // namespace
-
-void DrawDrops(Painter& p, LookKind kind, const LookInstance* drops, int n) {
-    if (n <= 0) return;
-    if (kind == LookKind::lavaDrop)
-        DrawLava(p, drops, n);
-    else
-        DrawWater(p, drops, n);
-}
-
-void DrawParticles(Painter& p, const ParticleSystem& sys, bool gas, float time) {
+void DrawGas(Painter& p, const ParticleSystem& sys, float time) {
     const Particle* ps = sys.particles();
     int n = sys.particleCount();
     float ppu = p.camera().pixelsPerUnit();
     for (int i = 0; i < n; ++i) {
         const Particle& q = ps[i];
-        float life = q.lifetime > 0 ? Clamp01(q.age / q.lifetime) : 1;
-        // Fade in over the first moment of life (at most 0.15 s), out over the last third.
-        float fadeIn = Clamp01(q.age / std::max(1e-3f, std::min(0.15f, 0.12f * q.lifetime)));
-        float fadeOut = 1 - Clamp01((life - 0.65f) / 0.35f);
-        float alpha = fadeIn * fadeOut * q.color.a;
+        float alpha = ParticleAlpha(q);
         if (alpha <= 0.01f) continue;
+        float life = q.lifetime > 0 ? Clamp01(q.age / q.lifetime) : 1;
         Vec2 c = p.toScreen(q.position);
-        if (gas) {
-            bool white = q.color.r > 0.97f && q.color.g > 0.97f && q.color.b > 0.97f;
-            // Stable per particle: its birth time.
-            uint32_t h = static_cast<uint32_t>(std::lround((time - q.age) * 1000.0f)) * 2654435761u;
-            Color base = white ? Rgb(0x7ad63a) : q.color;
-            // Each puff leans a little towards yellow, olive or violet so the cloud has depth.
-            float pick = Hash01(h);
-            Color tone = pick < 0.33f   ? Mix(base, Rgb(0xd8f060), 0.35f)
-                         : pick < 0.66f ? Shade(base, 0.6f)
-                                        : Mix(base, Rgb(0x8a5ab8), 0.3f);
-            float r = q.size * ppu * (1.1f + life * 1.3f);
-            float wob = std::sin(time * 1.7f + Hash01(h + 1) * 6.28f) * r * 0.1f;
-            // A shaded underside and a lit top give each puff some volume.
-            p.glow(c + Vec2{-wob, r * 0.25f}, r * 0.9f, Shade(tone, 0.45f).withAlpha(0.18f * alpha),
-                   Blend::Alpha);
-            p.glow(c + Vec2{wob, 0}, r, tone.withAlpha(0.18f * alpha), Blend::Alpha);
-            p.glow(c + Vec2{wob - r * 0.2f, -r * 0.25f}, r * 0.45f,
-                   Mix(tone, Color::White(), 0.45f).withAlpha(0.12f * alpha), Blend::Alpha);
-        } else {
-            float r = q.size * ppu * (1.2f + 0.4f * life);
-            p.glow(c, r, q.color.withAlpha(0.8f * alpha), Blend::Alpha);
-        }
+        bool white = q.color.r > 0.97f && q.color.g > 0.97f && q.color.b > 0.97f;
+        // Stable per particle: its birth time.
+        uint32_t h = static_cast<uint32_t>(std::lround((time - q.age) * 1000.0f)) * 2654435761u;
+        Color base = white ? Rgb(0x7ad63a) : q.color;
+        // Each puff leans a little towards yellow, olive or violet so the cloud has depth.
+        float pick = Hash01(h);
+        Color tone = pick < 0.33f   ? Mix(base, Rgb(0xd8f060), 0.35f)
+                     : pick < 0.66f ? Shade(base, 0.6f)
+                                    : Mix(base, Rgb(0x8a5ab8), 0.3f);
+        float r = q.size * ppu * (1.1f + life * 1.3f);
+        float wob = std::sin(time * 1.7f + Hash01(h + 1) * 6.28f) * r * 0.1f;
+        // A shaded underside and a lit top give each puff some volume.
+        p.glow(c + Vec2{-wob, r * 0.25f}, r * 0.9f, Shade(tone, 0.45f).withAlpha(0.18f * alpha),
+               Blend::Alpha);
+        p.glow(c + Vec2{wob, 0}, r, tone.withAlpha(0.18f * alpha), Blend::Alpha);
+        p.glow(c + Vec2{wob - r * 0.2f, -r * 0.25f}, r * 0.45f,
+               Mix(tone, Color::White(), 0.45f).withAlpha(0.12f * alpha), Blend::Alpha);
     }
 }
 
-void DrawLine(Painter& p, Renderer& r, const LineRenderer& line, float time) {
-    int n = line.positionCount();
-    if (n < 2) return;
-    (void)time;
-    thread_local std::vector<Vec2> pts;
-    thread_local std::vector<float> dist;
-    pts.resize(static_cast<size_t>(n));
-    dist.resize(static_cast<size_t>(n));
-    float total = 0;
-    for (int i = 0; i < n; ++i) {
-        pts[static_cast<size_t>(i)] = p.toScreen(line.worldPoint(i));
-        if (i > 0)
-            total += (pts[static_cast<size_t>(i)] - pts[static_cast<size_t>(i - 1)]).length();
-        dist[static_cast<size_t>(i)] = total;
-    }
-    if (total < 0.5f) return;
-    float w0 = p.toPixels(line.startWidth), w1 = p.toPixels(line.endWidth);
-    if (line.glow) {
-        float step = std::max(4.0f, std::max(w0, w1));
-        for (int i = 0; i + 1 < n; ++i) {
-            Vec2 a = pts[static_cast<size_t>(i)], b = pts[static_cast<size_t>(i + 1)];
-            float len = (b - a).length();
-            int count = std::max(1, static_cast<int>(len / step));
-            for (int k = 0; k <= count; ++k) {
-                float t = static_cast<float>(k) / count;
-                float along = (dist[static_cast<size_t>(i)] + len * t) / total;
-                float w = Lerp(w0, w1, along);
-                Color c = Color::Lerp(line.startColor, line.endColor, along);
-                p.glow(a + (b - a) * t, w * 2.2f, c.withAlpha(0.22f * c.a), Blend::Add);
-            }
-        }
-    }
-    TextureHandle tex = r.NamedTexture(line.texture);
-    float tiling = line.textureScale.x, offset = line.textureOffset.x;
-    Vertex quad[4];
-    const int idx[6] = {0, 1, 2, 0, 2, 3};
-    for (int i = 0; i + 1 < n; ++i) {
-        Vec2 a = pts[static_cast<size_t>(i)], b = pts[static_cast<size_t>(i + 1)];
-        Vec2 d = (b - a).normalized();
-        if (d.length() < 0.5f) continue;
-        Vec2 nrm{-d.y, d.x};
-        float da = dist[static_cast<size_t>(i)], db = dist[static_cast<size_t>(i + 1)];
-        float ua = da / total * tiling + offset, ub = db / total * tiling + offset;
-        // Split at whole repeats: the device does not wrap texture coordinates.
-        float u = ua;
-        while (u < ub - 1e-5f) {
-            float next = tex ? std::min(std::floor(u) + 1, ub) : ub;
-            float ta = (u - ua) / std::max(ub - ua, 1e-6f),
-                  tb = (next - ua) / std::max(ub - ua, 1e-6f);
-            Vec2 pa = a + (b - a) * ta, pb = a + (b - a) * tb;
-            float fa = (da + (db - da) * ta) / total, fb = (da + (db - da) * tb) / total;
-            float wa = Lerp(w0, w1, fa) / 2, wb = Lerp(w0, w1, fb) / 2;
-            Color ca = Color::Lerp(line.startColor, line.endColor, fa);
-            Color cb = Color::Lerp(line.startColor, line.endColor, fb);
-            float base = std::floor(u);
-            float u0 = u - base, u1 = next - base;
-            quad[0] = {pa + nrm * wa, ca, {u0, 0}};
-            quad[1] = {pb + nrm * wb, cb, {u1, 0}};
-            quad[2] = {pb - nrm * wb, cb, {u1, 1}};
-            quad[3] = {pa - nrm * wa, ca, {u0, 1}};
-            p.geometry(tex, quad, 4, idx, 6);
-            u = next;
-        }
-    }
-}
-
-void DrawBackground(Painter& p, Renderer& r, float time) {
+void DrawCave(Painter& p, Renderer& r, float time) {
     const Camera& cam = p.camera();
     Rect vp = cam.viewport();
     p.rectGradient(vp, Rgb(0x4a2c1c), Rgb(0x1e120c));
@@ -313,4 +231,17 @@ void DrawBackground(Painter& p, Renderer& r, float time) {
     p.popClip();
 }
 
-}  // namespace eng
+}  // namespace
+
+void LiquidArt::Register() {
+    LookKindInfo water{"waterDrop", 17};
+    water.drawRun = DrawWater;
+    LookKinds::Register(water);
+    LookKindInfo lava{"lavaDrop", 18};
+    lava.drawRun = DrawLava;
+    LookKinds::Register(lava);
+    LookKindInfo gas{"gasCloud", kParticleLayer};  // styles the ParticleSystem on its object
+    gas.drawParticles = DrawGas;
+    LookKinds::Register(gas);
+    LookKinds::SetBackdrop(DrawCave);
+}
