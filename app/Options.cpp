@@ -242,6 +242,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
             }
             out.width = static_cast<int>(w);
             out.height = static_cast<int>(h);
+            out.sizeGiven = true;
         } else if (a == "--report") {
             if (!value(a, out.reportFile)) return false;
             if (out.reportFile.empty()) {

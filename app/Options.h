@@ -35,6 +35,7 @@ struct Options {
     std::string reportFile;  // "-" for standard output
     std::vector<std::string> watches;
     int width = 540, height = 960;
+    bool sizeGiven = false;  // a window fits the screen unless --size is given
 };
 
 // Reads the command line. False with a one-line `error` for a bad option; `--script` files are

@@ -28,6 +28,7 @@
 #include "engine/ui/NotificationBanner.h"
 #include "engine/ui/OutcomeProbe.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/ui/WindowPlay.h"
 
 namespace latchworks {
 
@@ -101,7 +102,6 @@ public:
         ao.seed = o_.seed;
         ao.store = std::move(store);
         ao.echoLog = window_;
-        eng::AudioSystem::EnableDevice(window_);
         app_ = std::make_unique<eng::App>(std::move(ao));
         for (auto& l : early)
             eng::Log::Write(l.level, l.text);
@@ -115,17 +115,23 @@ public:
                 app_->store().setString(k, v);
         }
         app_->Get<eng::AdService>();
-        app_->Get<eng::AudioSystem>();
 
         auto& renderer = app_->Get<eng::Renderer>();
         if (window_) {
             eng::RenderSettings rs;
             rs.window = true;
+            rs.width = o_.sizeGiven ? o_.width : 0;  // 0 x 0: fit the usable screen
+            rs.height = o_.sizeGiven ? o_.height : 0;
             if (!renderer.Open(rs)) {
-                std::cerr << "latchworks: no window could be opened; running headless\n";
+                std::cerr << "latchworks: no window could be opened; running headless as "
+                             "`latchworks run`\n";
                 window_ = false;
+                eng::Log::SetEcho(false);
             }
         }
+        // Sound is heard in a window only; a headless run is silent (and the same every time).
+        eng::AudioSystem::EnableDevice(window_);
+        app_->Get<eng::AudioSystem>();
         app_->Get<eng::UrlOpener>().setLaunchesBrowser(window_);
         // Headless runs reach only loopback hosts unless a promotion catalogue is given.
         bool catalogueGiven = std::any_of(o_.sets.begin(), o_.sets.end(),
@@ -280,20 +286,33 @@ private:
     }
 
     int loopWindow() {
-        auto& r = app_->Get<eng::Renderer>();
-        auto last = std::chrono::steady_clock::now();
-        while (r.PumpEvents()) {
+        eng::WindowPlay play(*app_);
+        play.onMute = [this] { toggleMute(); };
+        applyMute();
+        while (true) {
             if (int s = step()) return s;
             if (untilReached()) break;
             if (o_.secondsGiven && app_->time() >= o_.seconds - kTimeSlack) break;
-            auto now = std::chrono::steady_clock::now();
-            float dt = std::chrono::duration<float>(now - last).count();
-            last = now;
-            app_->RunFrame(std::clamp(dt, 0.001f, 0.1f));
-            r.Present();
+            if (!play.Tick()) break;
         }
         return 0;
     }
+
+    // M mutes music and effects together, kept in the same keys as the settings page's
+    // switches ("On" means muted), so the page and the next start agree.
+    bool muted() {
+        auto& kv = app_->store();
+        return kv.getString("Musicstatus").value_or("") == "On" &&
+               kv.getString("Soundstatus").value_or("") == "On";
+    }
+    void toggleMute() {
+        const char* value = muted() ? "Off" : "On";
+        app_->store().setString("Musicstatus", value);
+        app_->store().setString("Soundstatus", value);
+        applyMute();
+    }
+    // What is sounding now follows at once; later sounds follow the switches themselves.
+    void applyMute() { app_->Get<eng::AudioSystem>().setMasterVolume(muted() ? 0.0f : 1.0f); }
 
     int finish() {
         double t = app_->time();

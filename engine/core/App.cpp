@@ -97,6 +97,15 @@ App::~App() {
     invokes_.clear();
     systems_.clear();
     pickers_.clear();
+    // Newest first, each out of the table before it goes, so that a service's destructor can
+    // still look up the older services it was built on (and finds none of the gone ones).
+    for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) {
+        auto found = services_.find(*it);
+        if (found == services_.end()) continue;
+        std::shared_ptr<void> holder = std::move(found->second);
+        services_.erase(found);
+        holder.reset();
+    }
     services_.clear();
     g_app = nullptr;
 }

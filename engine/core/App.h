@@ -107,6 +107,7 @@ public:
         auto holder = std::make_shared<T>(*this);
         T* raw = holder.get();
         services_[key] = holder;
+        serviceOrder_.push_back(key);
         if constexpr (std::is_base_of_v<System, T>) addSystem(raw);
         return *raw;
     }
@@ -219,6 +220,7 @@ private:
     std::vector<DelayedDestroy> delayedDestroys_;
 
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+    std::vector<std::type_index> serviceOrder_;  // creation order; destroyed in reverse
     std::vector<System*> systems_;
     std::vector<System*> systemsSnapshot_;
     const std::vector<System*>& snapshotSystems();

@@ -19,7 +19,7 @@ endforeach()
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env --unset=LATCHWORKS_CONTENT --unset=LATCHWORKS_FONT
           --unset=DISPLAY --unset=WAYLAND_DISPLAY
-          ${WORK_DIR}/prefix/bin/latchworks run --no-save --level 1 --seconds 0.5
+          ${WORK_DIR}/prefix/bin/latchworks run --no-save --scene InGame --level 1 --seconds 0.5
           --report=report.json --screenshot shot.png
   WORKING_DIRECTORY ${WORK_DIR}/elsewhere
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
