@@ -4,10 +4,10 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "app/ScriptParts.h"
+#include "engine/core/ContentData.h"
 
 namespace latchworks {
 
@@ -28,13 +28,9 @@ bool ParseNumber(const std::string& s, double& out) {
     return end == s.c_str() + s.size() && std::isfinite(out);
 }
 
-bool ReadFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
+// Scripts are small: a regular file of at most 1 MiB (a pipe or a device would hang the run).
+bool ReadFile(const std::string& path, std::string& out, std::string& error) {
+    return eng::ReadContentFile(path, out, error, size_t{1} << 20);
 }
 
 }  // namespace
@@ -182,8 +178,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
             if (!value(a, v)) return false;
             std::string file, part, text, e;
             SplitScriptPart(v, file, part);
-            if (!ReadFile(file, text)) {
-                error = "--script: cannot read \"" + file + "\"";
+            if (!ReadFile(file, text, e)) {
+                error = "--script: cannot read " + eng::Excerpt(file) + ": " + e;
                 return false;
             }
             if (!SelectScriptPart(text, part, text, e) || !ParseScript(text, out.actions, e)) {

@@ -154,6 +154,8 @@ public:
             }
         }
 
+        // A broken scene list is bad content, not a reason to start another scene.
+        if (const std::string& e = app_->scenes().buildListError(); !e.empty()) return fail(2, e);
         scene_ = startScene();
         if (!app_->scenes().sceneExists(scene_))
             return fail(2,

@@ -5,14 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <unordered_map>
 
 #include "engine/anim/AnimatorData.h"
 #include "engine/core/App.h"
-#include "engine/core/ContentFile.h"
+#include "engine/core/ContentData.h"
 #include "engine/core/Log.h"
 
 namespace eng {
@@ -22,6 +21,12 @@ using Json = nlohmann::json;
 // ---- controller data ----
 
 namespace {
+
+// A JSON value for an error line: short, whatever its size.
+std::string Short(const nlohmann::json& v) {
+    std::string s = v.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
+    return s.size() > 60 ? s.substr(0, 57) + "..." : s;
+}
 
 class Reader {
 public:
@@ -34,10 +39,10 @@ public:
     Expr number(const Json& j, const std::string& where) const {
         Expr e;
         if (j.is_number()) {
-            e.k = j.get<float>();
+            if (!ToDataFloat(j.get<double>(), e.k)) fail(where, "number out of range: " + Short(j));
             return e;
         }
-        if (!j.is_string()) fail(where, "expected a number or \"$parameter\", got " + j.dump());
+        if (!j.is_string()) fail(where, "expected a number or \"$parameter\", got " + Short(j));
         std::string s = j.get<std::string>();
         e.k = 1;
         size_t i = 0;
@@ -48,7 +53,7 @@ public:
         const std::string body = s.substr(i);
         if (body.empty() || body.back() == '*' || body.front() == '*' ||
             body.find("**") != std::string::npos)
-            fail(where, "cannot read \"" + s + "\" as a number");
+            fail(where, "cannot read " + Excerpt(s) + " as a number");
         std::stringstream parts(body);
         std::string factor;
         bool any = false;
@@ -61,10 +66,16 @@ public:
             } else {
                 try {
                     size_t used = 0;
-                    e.k *= std::stof(factor, &used);
-                    if (used != factor.size()) throw std::invalid_argument(factor);
+                    // Digits only: "NaN", "Infinity" and hex are not numbers of ours.
+                    if (factor.find_first_not_of("0123456789.eE+-") != std::string::npos)
+                        throw std::invalid_argument(factor);
+                    double f = std::stod(factor, &used);
+                    float k = 0;
+                    if (used != factor.size() || !ToDataFloat(f * e.k, k))
+                        throw std::invalid_argument(factor);
+                    e.k = k;
                 } catch (const std::exception&) {
-                    fail(where, "cannot read \"" + s + "\" as a number");
+                    fail(where, "cannot read " + Excerpt(s) + " as a number");
                 }
             }
         }
@@ -75,7 +86,7 @@ public:
     Ease ease(const Json& j, const std::string& where) const {
         Ease e = Ease::Linear;
         if (!j.is_string() || !EnumFromName(j.get<std::string>(), e))
-            fail(where, "unknown ease " + j.dump());
+            fail(where, "unknown ease " + Short(j));
         return e;
     }
 
@@ -144,8 +155,11 @@ std::shared_ptr<AnimatorController> Parse(const Json& j, const std::string& sour
         const Json& p = j["parameters"];
         if (!p.is_object()) rd.fail("parameters", "expected an object of numbers");
         for (auto it = p.begin(); it != p.end(); ++it) {
-            if (!it.value().is_number()) rd.fail("parameters." + it.key(), "expected a number");
-            params.values[it.key()] = it.value().get<float>();
+            float value = 0;
+            if (!it.value().is_number() || !ToDataFloat(it.value().get<double>(), value))
+                rd.fail("parameters." + it.key(),
+                        "expected a number within ±1e6, got " + Short(it.value()));
+            params.values[it.key()] = value;
         }
     }
     if (!j.contains("states") || !j["states"].is_object() || j["states"].empty())
@@ -173,7 +187,7 @@ std::shared_ptr<AnimatorController> Parse(const Json& j, const std::string& sour
                 s.loop = f.value().get<bool>();
             } else if (key == "next") {
                 if (!f.value().is_string() || !impl.stateIndex.count(f.value().get<std::string>()))
-                    rd.fail(w + ".next", "no state " + f.value().dump());
+                    rd.fail(w + ".next", "no state " + Short(f.value()));
                 s.next = f.value().get<std::string>();
             } else if (key == "pose") {
                 if (!f.value().is_string()) rd.fail(w + ".pose", "expected a pose name");
@@ -226,7 +240,7 @@ std::shared_ptr<AnimatorController> Parse(const Json& j, const std::string& sour
     if (j.contains("defaultState")) {
         if (!j["defaultState"].is_string() ||
             !impl.stateIndex.count(j["defaultState"].get<std::string>()))
-            rd.fail("defaultState", "no state " + j["defaultState"].dump());
+            rd.fail("defaultState", "no state " + Short(j["defaultState"]));
         def = j["defaultState"].get<std::string>();
     }
     impl.defaultIndex = impl.stateIndex[def];
@@ -242,7 +256,7 @@ std::shared_ptr<AnimatorController> Parse(const Json& j, const std::string& sour
             TransitionData td;
             td.trigger = t["trigger"].get<std::string>();
             int to = impl.find(t["to"].get<std::string>());
-            if (to < 0) rd.fail(w + ".to", "no state " + t["to"].dump());
+            if (to < 0) rd.fail(w + ".to", "no state " + Short(t["to"]));
             td.to = to;
             auto states = [&](const char* key, std::vector<int>& out) {
                 if (!t.contains(key)) return;
@@ -254,7 +268,7 @@ std::shared_ptr<AnimatorController> Parse(const Json& j, const std::string& sour
                     names.push_back(f);
                 for (auto& n : names) {
                     int index = n.is_string() ? impl.find(n.get<std::string>()) : -1;
-                    if (index < 0) rd.fail(w + "." + key, "no state " + n.dump());
+                    if (index < 0) rd.fail(w + "." + key, "no state " + Short(n));
                     out.push_back(index);
                 }
             };
@@ -273,8 +287,8 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromText(
     const std::string& json, const std::string& sourceName) {
     Json j;
     try {
-        j = Json::parse(json);
-    } catch (const Json::parse_error& e) {
+        j = ParseContentJson(json);
+    } catch (const std::runtime_error& e) {
         throw std::runtime_error("animator controller " + sourceName + ": " + e.what());
     }
     std::string def;
@@ -333,10 +347,13 @@ std::shared_ptr<const AnimatorController> AnimatorController::Load(const std::st
     std::string rel = name;
     if (rel.find('/') == std::string::npos) rel = "animators/" + rel;
     if (rel.size() < 5 || rel.substr(rel.size() - 5) != ".json") rel += ".json";
-    const std::string path = app.contentRoot() + "/" + rel;
-    std::string text;
-    if (!ReadContentFile(path, text))
-        throw std::runtime_error("animator controller \"" + name + "\": cannot read " + path);
+    std::string problem, text;
+    const std::string path = ContentPath(app.contentRoot(), rel, problem);
+    if (path.empty())
+        throw std::runtime_error("animator controller " + Excerpt(name) + ": " + problem);
+    if (!ReadContentFile(path, text, problem))
+        throw std::runtime_error("animator controller " + Excerpt(name) + ": " + rel + ": " +
+                                 problem);
     auto c = FromText(text, "\"" + name + "\" (" + rel + ")");
     // Name it plainly for log lines.
     const_cast<AnimatorController&>(*c).name_ = name;
@@ -367,8 +384,10 @@ void FieldTraits<AnimParams>::load(AnimParams& out, const DataValue& v, RefResol
     out.values.clear();
     for (auto& k : v.keys()) {
         DataValue x = v.get(k);
-        if (!x.isNumber()) throw FieldError(k + ": expected a number, got " + x.dump());
-        out.values[k] = static_cast<float>(x.asNumber());
+        float value = 0;
+        if (!x.isNumber() || !ToDataFloat(x.asNumber(), value))
+            throw FieldError(k + ": expected a number within ±1e6, got " + x.dump());
+        out.values[k] = value;
     }
 }
 

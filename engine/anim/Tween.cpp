@@ -259,10 +259,14 @@ struct TweenSystem::Impl {
         }
     }
 
-    void step(Rec& r, double now) {
+    void step(Rec& r, double now, float dt) {
         if (r.dead) return;
         if (!alive(r)) {
             r.dead = true;  // its object is gone: stop silently
+            return;
+        }
+        if (Object* o = r.owner.get(); o && app.worldPaused() && app.standsStill(*o)) {
+            r.created += dt;  // a standing world's motions hold where they are
             return;
         }
         const double elapsed = now - r.created - r.delay;
@@ -282,12 +286,12 @@ struct TweenSystem::Impl {
         }
     }
 
-    void frame() {
+    void frame(float dt) {
         const double now = app.time();
         updating = true;
         // Index loop: callbacks may mark others dead or add new tweens (to `incoming`).
         for (size_t i = 0; i < running.size(); ++i)
-            step(running[i], now);
+            step(running[i], now, dt);
         updating = false;
         running.erase(
             std::remove_if(running.begin(), running.end(), [](const Rec& r) { return r.dead; }),
@@ -300,8 +304,8 @@ struct TweenSystem::Impl {
 
 TweenSystem::TweenSystem(App& app) : impl_(std::make_unique<Impl>(app)) {}
 TweenSystem::~TweenSystem() = default;
-void TweenSystem::Frame(float) {
-    impl_->frame();
+void TweenSystem::Frame(float dt) {
+    impl_->frame(dt);
 }
 size_t TweenSystem::activeCount() const {
     size_t n = 0;

@@ -166,11 +166,32 @@ void App::Advance(float seconds, float frameDt) {
         RunFrame(frameDt);
 }
 
+void App::setWorldRoot(Object* root) {
+    worldRoot_ = root;
+}
+
+bool App::standsStill(const Object& o) const {
+    if (!worldPaused_) return false;
+    const Object* root = worldRoot_.get();
+    if (!root) return false;
+    for (const Transform* t = &o.transform(); t; t = t->parent())
+        if (&t->object() == root) return true;
+    return false;
+}
+
+void App::updateWorldPause() {
+    bool paused = worldRoot_.get() && pauseQuery_ && pauseQuery_();
+    if (paused == worldPaused_) return;
+    worldPaused_ = paused;
+}
+
 void App::RunFrame(float dt) {
     ++frame_;
     scenes_.processPending(dt);
     dt_ = dt;
     time_ += dt;
+
+    updateWorldPause();
 
     // 1. pending first-frame calls
     runPendingStarts();
@@ -184,13 +205,16 @@ void App::RunFrame(float dt) {
         size_t n = fixedUpdates_.size();
         for (size_t i = 0; i < n; ++i) {
             Component* c = fixedUpdates_[i];
-            if (c && c->started_) c->FixedUpdate();
+            if (c && c->started_ && !componentStandsStill(c)) c->FixedUpdate();
         }
-        const auto& systems = snapshotSystems();
-        for (System* s : systems)
-            s->FixedStep(Time::kFixedDeltaTime);
-        for (System* s : systems)
-            s->AfterFixedStep();
+        // The physics worlds hold only the level's bodies: a paused world does not step.
+        if (!worldPaused_) {
+            const auto& systems = snapshotSystems();
+            for (System* s : systems)
+                s->FixedStep(Time::kFixedDeltaTime);
+            for (System* s : systems)
+                s->AfterFixedStep();
+        }
         ++fixedTick_;
         resumeRoutines(WaitKind::FixedStep);
         inFixed_ = false;
@@ -204,7 +228,7 @@ void App::RunFrame(float dt) {
         size_t n = updates_.size();
         for (size_t i = 0; i < n; ++i) {
             Component* c = updates_[i];
-            if (c && c->started_) c->Update();
+            if (c && c->started_ && !componentStandsStill(c)) c->Update();
         }
     }
     {
@@ -222,7 +246,7 @@ void App::RunFrame(float dt) {
         size_t n = lateUpdates_.size();
         for (size_t i = 0; i < n; ++i) {
             Component* c = lateUpdates_[i];
-            if (c && c->started_) c->LateUpdate();
+            if (c && c->started_ && !componentStandsStill(c)) c->LateUpdate();
         }
     }
     runPendingStarts();

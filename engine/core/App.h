@@ -129,6 +129,17 @@ public:
     void ReleasePointer();
     Object* PickAt(Vec2 screen);
 
+    // ---- the world pause ----
+    // While the pause query answers true (asked once at the start of every frame), the objects
+    // under the world root stand still: no per-frame or per-step calls, no physics step, and
+    // their scheduled calls, routines, tweens, timers and delayed destruction wait (their clocks
+    // stop). Everything else, the interface above all, goes on. Without a root nothing pauses.
+    void setWorldRoot(Object* root);
+    void setWorldPauseQuery(std::function<bool()> query) { pauseQuery_ = std::move(query); }
+    bool worldPaused() const { return worldPaused_; }
+    // True while the world is paused and `o` is the world root or under it.
+    bool standsStill(const Object& o) const;
+
     // ---- engine bookkeeping used by objects and components ----
     void registerComponent(Component* c);    // became active and enabled
     void unregisterComponent(Component* c);  // no longer active and enabled
@@ -187,6 +198,15 @@ private:
     void runDestroys();
     void deliverPointer();
     void teardown(Object* obj);
+
+    bool componentStandsStill(const Component* c) const {
+        return worldPaused_ && c && c->gameObject() && standsStill(*c->gameObject());
+    }
+    void updateWorldPause();
+
+    Ref<Object> worldRoot_;
+    std::function<bool()> pauseQuery_;
+    bool worldPaused_ = false;
 
     AppOptions options_;
     std::unique_ptr<KeyValueStore> store_;

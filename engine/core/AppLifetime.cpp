@@ -83,6 +83,8 @@ void App::destroyComponentLater(Component* c) {
 
 void App::runDestroys() {
     for (size_t i = 0; i < delayedDestroys_.size();) {
+        if (Object* o = delayedDestroys_[i].obj.get(); o && worldPaused_ && standsStill(*o))
+            delayedDestroys_[i].due += dt_;
         if (delayedDestroys_[i].due <= time_ + kTimeEpsilon) {
             destroyQueue_.push_back(delayedDestroys_[i].obj);
             delayedDestroys_[i] = delayedDestroys_.back();

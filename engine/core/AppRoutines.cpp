@@ -43,6 +43,16 @@ bool App::isInvoking(const Component* target, const std::string& method) const {
 void App::runInvokes() {
     // Calls scheduled while this runs wait for the next processing, even with delay 0.
     uint64_t limit = invokeSeq_;
+    if (worldPaused_) {
+        // The calls of a standing world wait: their due time moves on with the clock.
+        bool moved = false;
+        for (auto& e : invokes_)
+            if (componentStandsStill(e.target.get())) {
+                e.due += dt_;
+                moved = true;
+            }
+        if (moved) std::make_heap(invokes_.begin(), invokes_.end(), InvokeLater{});
+    }
     std::vector<InvokeEntry> later;
     while (!invokes_.empty()) {
         const InvokeEntry& top = invokes_.front();
@@ -156,6 +166,12 @@ void App::resumeRoutines(WaitKind phase) {
         // A routine whose defining component is gone is dropped instead of resumed.
         if (p.definer && !p.definer->alive) {
             killRoutine(r);
+            continue;
+        }
+        if (componentStandsStill(r.host)) {
+            // Waits in seconds are held once a frame, so the routine resumes as late as the
+            // world stood still.
+            if (phase != WaitKind::FixedStep && p.wait == WaitKind::Seconds) p.resumeAt += dt_;
             continue;
         }
         bool due = false;

@@ -8,14 +8,13 @@ struct SDL_RWops;
 
 namespace eng {
 
-// An open stream on the file (the caller closes it with SDL_RWclose, or hands it to a loader
-// that does); null when it cannot be opened.
+// The one way content is opened: ReadContentFile (ContentData.h) reads whole files through it,
+// fonts stream from it. An open stream on the file (the caller closes it with SDL_RWclose, or hands
+// it to a loader that does); null when it cannot be opened.
 SDL_RWops* OpenContentStream(const std::string& path);
 
-// The whole file into `out`. False, with `error` saying why, when it cannot be opened or read.
-bool ReadContentFile(const std::string& path, std::string& out, std::string* error = nullptr);
-
-// Whether the file can be opened for reading.
+// Whether the file is there to read: a regular file of the file system (checked without opening
+// it), or something SDL can open (an Android asset).
 bool ContentFileExists(const std::string& path);
 
 // The folder the program was started from, ending in '/'; empty where the platform has none.

@@ -39,10 +39,15 @@ bool EffectTimers::IsRunning(int id) const {
     return false;
 }
 
-void EffectTimers::Frame(float) {
+void EffectTimers::Frame(float dt) {
     const double now = app_.time();
     ticking_ = true;
     for (size_t i = 0; i < timers_.size(); ++i) {
+        if (Component* owner = timers_[i].owner.get();
+            owner && owner->gameObject() && app_.standsStill(*owner->gameObject())) {
+            timers_[i].due += dt;  // a standing world's effects wait
+            continue;
+        }
         // Index access: a tick may add timers (kept aside) but never moves this list.
         while (timers_[i].left > 0 && timers_[i].owner && timers_[i].due <= now + 1e-9) {
             timers_[i].left -= 1;

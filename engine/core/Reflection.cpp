@@ -1,7 +1,10 @@
 #include "engine/core/Reflection.h"
 
+#include <climits>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/ContentData.h"
 #include "engine/core/Object.h"
 
 namespace eng {
@@ -64,7 +67,7 @@ std::vector<std::string> DataValue::keys() const {
     return out;
 }
 std::string DataValue::dump() const {
-    std::string s = J(j_).dump();
+    std::string s = J(j_).dump(-1, ' ', true, json::error_handler_t::replace);
     if (s.size() > 60) s = s.substr(0, 57) + "...";
     return s;
 }
@@ -84,9 +87,34 @@ std::vector<std::string> SplitEnumNames(const char* list) {
     return out;
 }
 
+static std::string Number(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
+void CheckRange(double value, const FieldRange& range) {
+    if (value >= range.min && value <= range.max) return;
+    throw FieldError(Number(value) + " is out of range (" + Number(range.min) + " to " +
+                     Number(range.max) + ")");
+}
+void CheckRange(const Vec2& value, const FieldRange& range) {
+    CheckRange(value.x, range);
+    CheckRange(value.y, range);
+}
+void CheckRange(const Vec3& value, const FieldRange& range) {
+    CheckRange(value.x, range);
+    CheckRange(value.y, range);
+    CheckRange(value.z, range);
+}
+
 static float ReadFloat(const DataValue& v) {
     if (!v.isNumber()) throw FieldError("expected a number, got " + v.dump());
-    return static_cast<float>(v.asNumber());
+    float out = 0;
+    if (!ToDataFloat(v.asNumber(), out))
+        throw FieldError(Number(v.asNumber()) + " is out of range (-" + Number(kMaxDataNumber) +
+                         " to " + Number(kMaxDataNumber) + ")");
+    return out;
 }
 
 static void ReadFloats(const DataValue& v, float* out, size_t n, const char* what) {
@@ -103,6 +131,11 @@ void FieldTraits<bool>::load(bool& out, const DataValue& v, RefResolver&) {
 }
 void FieldTraits<int>::load(int& out, const DataValue& v, RefResolver&) {
     if (!v.isInteger()) throw FieldError("expected an integer, got " + v.dump());
+    // Read as a double first: an integer beyond 64 bits must not wrap around.
+    double d = v.asNumber();
+    if (d < INT_MIN || d > INT_MAX)
+        throw FieldError(v.dump() + " is out of range (" + std::to_string(INT_MIN) + " to " +
+                         std::to_string(INT_MAX) + ")");
     out = static_cast<int>(v.asInteger());
 }
 void FieldTraits<float>::load(float& out, const DataValue& v, RefResolver&) {
@@ -126,7 +159,8 @@ void FieldTraits<Color>::load(Color& out, const DataValue& v, RefResolver&) {
     if (v.isString()) {
         // "#rrggbb" or "#rrggbbaa"
         std::string s = v.asString();
-        if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
+        if ((s.size() == 7 || s.size() == 9) && s[0] == '#' &&
+            s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos) {
             auto hex = [&](size_t i) { return std::stoi(s.substr(i, 2), nullptr, 16) / 255.0f; };
             out = {hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.0f};
             return;

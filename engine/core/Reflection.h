@@ -29,6 +29,8 @@ class Transform;
 struct TypeInfo;
 template <class T>
 constexpr uint8_t HooksOf();
+template <class T>
+constexpr uint16_t ContactHooksOf();
 
 // Read-only view of one value of a data file (JSON underneath; the game never sees JSON).
 class DataValue {
@@ -120,6 +122,39 @@ struct EnumDeclarer {
 #define ENG_CONCAT_(a, b) a##b
 #define ENG_CONCAT(a, b) ENG_CONCAT_(a, b)
 
+// ---- ranges: the numbers a field may hold in data, declared with the field ----
+//   t.field("drag", &Rigidbody2D::drag, eng::AtLeast(0))
+//    .field("maxParticles", &ParticleSystem::maxParticles, eng::Between(0, 10000))
+// Without a range a number field takes any finite number within ±1e6 (an integer field any int).
+struct FieldRange {
+    double min = 0;
+    double max = 0;
+    bool given = false;
+};
+constexpr FieldRange Between(double min, double max) {
+    return {min, max, true};
+}
+constexpr FieldRange AtLeast(double min) {
+    return {min, 1e6, true};
+}
+constexpr FieldRange AtMost(double max) {
+    return {-2147483648.0, max, true};
+}
+// Throw FieldError naming the value and the range when a number is outside it.
+void CheckRange(double value, const FieldRange& range);
+inline void CheckRange(int value, const FieldRange& range) {
+    CheckRange(static_cast<double>(value), range);
+}
+inline void CheckRange(float value, const FieldRange& range) {
+    CheckRange(static_cast<double>(value), range);
+}
+void CheckRange(const Vec2& value, const FieldRange& range);
+void CheckRange(const Vec3& value, const FieldRange& range);
+template <class T>
+void CheckRange(const T&, const FieldRange&) {}  // holds no number of its own
+template <class T>
+void CheckRange(const std::vector<T>& values, const FieldRange& range);
+
 // ---- field traits: how each supported type is read from data and copied ----
 template <class T, class = void>
 struct FieldTraits;  // undefined for unsupported types
@@ -152,6 +187,10 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
                                  "\" does not exist (known: " + known + ")");
             }
         } else if (v.isInteger()) {
+            double i = v.asNumber();
+            if (i < 0 || i >= static_cast<double>(EnumNames<E>::names().size()))
+                throw FieldError("enum number " + v.dump() + " does not exist (0 to " +
+                                 std::to_string(EnumNames<E>::names().size()) + " excluded)");
             out = static_cast<E>(v.asInteger());
         } else {
             throw FieldError("expected an enum member name, got " + v.dump());
@@ -208,6 +247,17 @@ struct FieldTraits<std::vector<T>> {
     }
 };
 
+template <class T>
+void CheckRange(const std::vector<T>& values, const FieldRange& range) {
+    for (size_t i = 0; i < values.size(); ++i) {
+        try {
+            CheckRange(values[i], range);
+        } catch (const FieldError& e) {
+            throw FieldError("[" + std::to_string(i) + "]: " + e.what());
+        }
+    }
+}
+
 // ---- tables ----
 struct FieldInfo {
     std::string name;
@@ -237,6 +287,7 @@ struct TypeInfo {
     std::string baseName;  // registered base class whose fields and methods are inherited
     std::function<std::unique_ptr<Component>()> create;
     uint8_t hooks = 0;                // HookBits of the class
+    uint16_t contactHooks = 0;        // ContactHookBits of the class
     std::vector<FieldInfo> fields;    // own fields only; see findField
     std::vector<MethodInfo> methods;  // own methods only; see findMethod
     const FieldInfo* findField(const std::string& n) const;
@@ -260,11 +311,13 @@ public:
     }
 
     template <class F>
-    TypeBuilder& field(const char* name, F T::*member) {
+    TypeBuilder& field(const char* name, F T::*member, FieldRange range = {}) {
         FieldInfo fi;
         fi.name = name;
-        fi.load = [member](Component& c, const DataValue& v, RefResolver& r) {
-            FieldTraits<F>::load(static_cast<T&>(c).*member, v, r);
+        fi.load = [member, range](Component& c, const DataValue& v, RefResolver& r) {
+            F& value = static_cast<T&>(c).*member;
+            FieldTraits<F>::load(value, v, r);
+            if (range.given) CheckRange(value, range);
         };
         fi.copy = [member](Component& dst, const Component& src, const RefRemap& m) {
             FieldTraits<F>::copy(static_cast<T&>(dst).*member, static_cast<const T&>(src).*member,
@@ -324,6 +377,7 @@ public:
             info->name = name;
             info->create = [] { return std::unique_ptr<Component>(new T()); };
             info->hooks = HooksOf<T>();
+            info->contactHooks = ContactHooksOf<T>();
             TypeBuilder<T> b(*info);
             T::Reflect(b);
             TypeInfo* raw = info.get();

@@ -1,11 +1,12 @@
 #include "engine/core/Scene.h"
 
 #include <algorithm>
-#include <fstream>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "engine/core/App.h"
+#include "engine/core/ContentData.h"
 #include "engine/core/ContentFile.h"
 #include "engine/core/Log.h"
 
@@ -94,15 +95,30 @@ void SceneManager::UnsubscribeLoaded(int id) {
 const std::vector<std::string>& SceneManager::buildList() {
     if (!buildListRead_) {
         buildListRead_ = true;
-        std::string text;
-        if (ReadContentFile(app_.contentRoot() + "/build.json", text)) {
+        // A missing list is allowed (a content folder of one scene); a broken one is an error.
+        const std::string path = app_.contentRoot() + "/build.json";
+        std::error_code ec;
+        if (ContentFileExists(path) || std::filesystem::exists(path, ec)) {
+            std::string text, error;
             try {
-                auto j = nlohmann::json::parse(text);
-                const auto& arr = j.is_object() ? j.at("scenes") : j;
-                for (auto& s : arr)
-                    buildList_.push_back(s.get<std::string>());
+                if (!ReadContentFile(path, text, error)) throw std::runtime_error(error);
+                auto j = ParseContentJson(text);
+                if (j.is_object() && j.contains("scenes")) j = j.at("scenes");
+                if (!j.is_array())
+                    throw std::runtime_error(
+                        "expected a list of scene names or {\"scenes\": [...]}");
+                for (size_t i = 0; i < j.size(); ++i) {
+                    std::string problem = j[i].is_string()
+                                              ? ContentPathProblem(j[i].get<std::string>())
+                                              : "not a string";
+                    if (!problem.empty())
+                        throw std::runtime_error("scene " + std::to_string(i) + ": " + problem);
+                    buildList_.push_back(j[i].get<std::string>());
+                }
             } catch (const std::exception& e) {
-                Log::Error(std::string("build.json: ") + e.what());
+                buildList_.clear();
+                buildListError_ = std::string("build.json: ") + e.what();
+                Log::Error(buildListError_);
             }
         }
     }
@@ -115,10 +131,17 @@ std::string SceneManager::sceneFile(const std::string& name) const {
 }
 
 bool SceneManager::sceneExists(const std::string& name) const {
-    return ContentFileExists(sceneFile(name));
+    return ContentPathProblem(name).empty() && ContentFileExists(sceneFile(name));
+}
+
+const std::string& SceneManager::buildListError() {
+    buildList();
+    return buildListError_;
 }
 
 void SceneManager::LoadNow(const std::string& name) {
+    if (std::string problem = ContentPathProblem(name); !problem.empty())
+        throw SceneError("scene name " + Excerpt(name) + " is " + problem);
     auto next = std::make_unique<Scene>(name);
     ReadSceneFile(sceneFile(name), *next, app_.contentRoot());
     auto& list = buildList();

@@ -71,6 +71,9 @@ public:
 
     // Names by build index, read from content/build.json.
     const std::vector<std::string>& buildList();
+    // Why content/build.json could not be read (the list is then empty); empty when it was read
+    // or is missing.
+    const std::string& buildListError();
     std::string sceneFile(const std::string& name) const;
     bool sceneExists(const std::string& name) const;
 
@@ -96,6 +99,7 @@ private:
     std::unique_ptr<Scene> persistent_ = std::make_unique<Scene>("DontDestroyOnLoad");
     std::vector<std::string> buildList_;
     bool buildListRead_ = false;
+    std::string buildListError_;
     std::string pendingName_;
     std::shared_ptr<AsyncOperation> pendingAsync_;
     int pendingFrames_ = 0;

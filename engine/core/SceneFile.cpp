@@ -1,11 +1,11 @@
 // Scene files: JSON objects with components, children, references and includes.
-#include <fstream>
+#include <cmath>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
-#include "engine/core/ContentFile.h"
+#include "engine/core/ContentData.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 
@@ -23,6 +23,25 @@ struct Scope {
     std::map<std::string, Scope*> includes;
 };
 
+// Bounds of one load, far above the real scenes (the gameplay scene with its 25 levels includes
+// about a hundred files): includes that include each other many times stop here instead of
+// growing without end.
+constexpr int kMaxIncludes = 2000;
+constexpr size_t kMaxLoadBytes = size_t{64} << 20;
+constexpr size_t kMaxObjects = 100000;
+// Objects nested inside objects, through includes too; real scenes nest under ten.
+constexpr int kMaxObjectDepth = 64;
+// Positions and scales of objects: a level is about 20 units across.
+constexpr float kMaxPosition = 1e5f;
+constexpr float kMaxScale = 1e3f;
+
+// A JSON value for an error line: short, whatever its size.
+std::string Short(const json& v) {
+    std::string s = v.dump(-1, ' ', true, json::error_handler_t::replace);
+    if (s.size() > 60) s = s.substr(0, 57) + "...";
+    return s;
+}
+
 struct PendingField {
     Component* component;
     std::string fieldName;
@@ -32,20 +51,13 @@ struct PendingField {
     std::string objectPath;
 };
 
-std::string LineCol(const std::string& text, size_t byte) {
-    size_t line = 1, col = 1;
-    for (size_t i = 0; i < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            col = 1;
-        } else {
-            ++col;
-        }
-    }
-    return std::to_string(line) + ":" + std::to_string(col);
-}
-
 }  // namespace
+
+struct DepthGuard {
+    explicit DepthGuard(int& depth) : depth_(depth) { ++depth_; }
+    ~DepthGuard() { --depth_; }
+    int& depth_;
+};
 
 class SceneReader : public RefResolver {
 public:
@@ -94,21 +106,24 @@ public:
 
 private:
     const json& parse(const std::string& text, const std::string& file) {
+        loadBytes_ += text.size();
+        if (loadBytes_ > kMaxLoadBytes)
+            throw SceneError(file + ": the scene with its includes is larger than " +
+                             std::to_string(kMaxLoadBytes) + " bytes");
         docs_.push_back(std::make_unique<json>());
         try {
-            *docs_.back() = json::parse(text);
-        } catch (const json::parse_error& e) {
+            *docs_.back() = ParseContentJson(text);
+        } catch (const std::runtime_error& e) {
             std::string msg = e.what();
-            size_t p = msg.find("parse error");
-            throw SceneError(file + ":" + LineCol(text, e.byte > 0 ? e.byte - 1 : 0) +
-                             ": bad JSON: " + (p != std::string::npos ? msg.substr(p) : msg));
+            bool at = !msg.empty() && msg[0] >= '0' && msg[0] <= '9';
+            throw SceneError(file + (at ? ":" : ": ") + msg);
         }
         return *docs_.back();
     }
 
     std::string readAll(const std::string& path, const std::string& display) {
-        std::string text, why;
-        if (!ReadContentFile(path, text, &why)) throw SceneError(display + ": " + why);
+        std::string text, error;
+        if (!ReadContentFile(path, text, error)) throw SceneError(display + ": " + error);
         return text;
     }
 
@@ -126,7 +141,11 @@ private:
 
     [[noreturn]] void fail(const std::string& file, const std::string& objPath,
                            const std::string& what) {
-        throw SceneError(file + ": " + (objPath.empty() ? "" : objPath + ": ") + what);
+        // Names and keys come from the file and may be of any length.
+        std::string path =
+            objPath.size() > 160 ? "..." + objPath.substr(objPath.size() - 157) : objPath;
+        std::string text = what.size() > 300 ? what.substr(0, 297) + "..." : what;
+        throw SceneError(file + ": " + (path.empty() ? "" : path + ": ") + text);
     }
 
     // A document is {"objects": [...]} or a single entry.
@@ -156,6 +175,13 @@ private:
                                    Object* parent) {
         if (!e.is_object())
             fail(file, parent ? parent->path() : "", "an object entry must be a JSON object");
+        if (depth_ >= kMaxObjectDepth)
+            fail(file, parent ? parent->path() : "",
+                 "objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+        if (scene_.objectCount() >= kMaxObjects)
+            fail(file, parent ? parent->path() : "",
+                 "more than " + std::to_string(kMaxObjects) + " objects");
+        DepthGuard guard(depth_);
         if (e.contains("include")) return readInclude(e, file, scope, parent);
 
         std::string name =
@@ -200,7 +226,7 @@ private:
         if (e.contains("layer")) {
             const json& l = e.at("layer");
             if (!l.is_number_integer() || l.get<int>() < 0 || l.get<int>() > 31)
-                fail(file, objPath, "field \"layer\": expected an integer 0..31, got " + l.dump());
+                fail(file, objPath, "field \"layer\": expected an integer 0..31, got " + Short(l));
             o->setLayer(l.get<int>());
         }
         if (e.contains("active")) {
@@ -210,32 +236,44 @@ private:
         }
         Transform& t = o->transform();
         if (e.contains("position"))
-            t.setLocalPosition(vec3(e.at("position"), file, objPath, "position"));
+            t.setLocalPosition(vec3(e.at("position"), file, objPath, "position", kMaxPosition));
         if (e.contains("rotation"))
-            t.setLocalRotation(Quat::Euler(vec3(e.at("rotation"), file, objPath, "rotation")));
+            t.setLocalRotation(
+                Quat::Euler(vec3(e.at("rotation"), file, objPath, "rotation", kMaxPosition)));
         if (e.contains("scale")) {
             const json& s = e.at("scale");
             if (s.is_number()) {
-                float k = s.get<float>();
+                float k = number(s, file, objPath, "scale", kMaxScale);
                 t.setLocalScale({k, k, k});
             } else {
-                t.setLocalScale(vec3(s, file, objPath, "scale"));
+                t.setLocalScale(vec3(s, file, objPath, "scale", kMaxScale));
             }
         }
     }
 
-    Vec3 vec3(const json& v, const std::string& file, const std::string& objPath,
-              const char* field) {
+    float number(const json& v, const std::string& file, const std::string& objPath,
+                 const char* field, float bound) {
+        float f = 0;
+        if (!ToDataFloat(v.get<double>(), f) || std::fabs(f) > bound)
+            fail(file, objPath,
+                 std::string("field \"") + field + "\": " + Short(v) + " is out of range (-" +
+                     Short(json(bound)) + " to " + Short(json(bound)) + ")");
+        return f;
+    }
+
+    Vec3 vec3(const json& v, const std::string& file, const std::string& objPath, const char* field,
+              float bound) {
         if (v.is_array() && (v.size() == 2 || v.size() == 3)) {
             bool ok = true;
             for (auto& x : v)
                 ok = ok && x.is_number();
             if (ok)
-                return {v[0].get<float>(), v[1].get<float>(),
-                        v.size() == 3 ? v[2].get<float>() : 0.0f};
+                return {number(v[0], file, objPath, field, bound),
+                        number(v[1], file, objPath, field, bound),
+                        v.size() == 3 ? number(v[2], file, objPath, field, bound) : 0.0f};
         }
         fail(file, objPath,
-             std::string("field \"") + field + "\": expected [x, y, z], got " + v.dump());
+             std::string("field \"") + field + "\": expected [x, y, z], got " + Short(v));
     }
 
     std::string str(const json& e, const char* key, const std::string& file,
@@ -283,9 +321,15 @@ private:
                                                : "?");
         if (!inc.is_string()) fail(file, where, "field \"include\": expected a file path");
         std::string rel = inc.get<std::string>();
-        std::string path = root_ + "/" + rel;
+        std::string problem;
+        std::string path = ContentPath(root_, rel, problem);
+        if (path.empty())
+            fail(file, where, "field \"include\": " + Excerpt(rel) + " is " + problem);
         for (auto& s : stack_)
             if (s == path) fail(file, where, "include loop: \"" + rel + "\" includes itself");
+        if (++includes_ > kMaxIncludes)
+            fail(file, where,
+                 "more than " + std::to_string(kMaxIncludes) + " includes in one scene");
         const json& doc = parse(readAll(path, rel), rel);
         Scope* inner = newScope(scope, rel);
         stack_.push_back(path);
@@ -405,6 +449,9 @@ private:
     std::vector<PendingField> pending_;
     std::vector<std::string> stack_;
     PendingField* current_ = nullptr;
+    int depth_ = 0;
+    int includes_ = 0;
+    size_t loadBytes_ = 0;
 };
 
 void ReadSceneFile(const std::string& path, Scene& scene, const std::string& contentRoot) {

@@ -263,8 +263,11 @@ public:
     void tearDown() { tearingDown_ = true; }
 
     void beginStep() { pairs_.beginStep(); }
+    // A pair none of whose objects handles this world's events is not kept: it costs nothing
+    // beyond the physics library's own bookkeeping (a handler added later sees it begin).
     void touch(uint32_t a, uint32_t b, bool trigger, Vec3 normal, const Vec3* points, int count,
                Vec3 relVel) {
+        if (!(handles(slots_[a]) || handles(slots_[b]))) return;
         pairs_.touch(a, b, slots_, trigger, normal, points, count, relVel);
     }
     void endStep() {
@@ -277,6 +280,12 @@ public:
     size_t touchingPairs() const { return pairs_.size(); }
 
 private:
+    bool handles(const Slot& s) const {
+        const uint16_t mask = is2D_ ? kContactHooks2D : kContactHooks3D;
+        return (s.object && (s.object->contactHooks() & mask)) ||
+               (s.bodyObject && (s.bodyObject->contactHooks() & mask));
+    }
+
     bool is2D_;
     bool tearingDown_ = false;
     SlotTable slots_;

@@ -105,11 +105,11 @@ void Rigidbody2D::Reflect(TypeBuilder<Rigidbody2D>& t) {
         .field("isKinematic", &Rigidbody2D::isKinematicField_)
         .field("simulated", &Rigidbody2D::simulated_)
         .field("constraints", &Rigidbody2D::constraints_)
-        .field("mass", &Rigidbody2D::mass)
+        .field("mass", &Rigidbody2D::mass, Between(0, 1e5))
         .field("gravityScale", &Rigidbody2D::gravityScale)
-        .field("drag", &Rigidbody2D::drag)
-        .field("linearDrag", &Rigidbody2D::drag)
-        .field("angularDrag", &Rigidbody2D::angularDrag)
+        .field("drag", &Rigidbody2D::drag, AtLeast(0))
+        .field("linearDrag", &Rigidbody2D::drag, AtLeast(0))
+        .field("angularDrag", &Rigidbody2D::angularDrag, AtLeast(0))
         .field("velocity", &Rigidbody2D::velocity_);
 }
 
@@ -137,24 +137,24 @@ Collider2D::~Collider2D() {
 }
 void Collider2D::Reflect(TypeBuilder<Collider2D>& t) {
     t.field("isTrigger", &Collider2D::isTrigger)
-        .field("offset", &Collider2D::offset)
-        .field("density", &Collider2D::density)
-        .field("friction", &Collider2D::friction)
-        .field("bounciness", &Collider2D::bounciness);
+        .field("offset", &Collider2D::offset, Between(-1e4, 1e4))
+        .field("density", &Collider2D::density, AtLeast(0))
+        .field("friction", &Collider2D::friction, AtLeast(0))
+        .field("bounciness", &Collider2D::bounciness, AtLeast(0));
 }
 void BoxCollider2D::Reflect(TypeBuilder<BoxCollider2D>& t) {
-    t.base<Collider2D>("Collider2D").field("size", &BoxCollider2D::size);
+    t.base<Collider2D>("Collider2D").field("size", &BoxCollider2D::size, Between(0, 1e4));
 }
 void CircleCollider2D::Reflect(TypeBuilder<CircleCollider2D>& t) {
-    t.base<Collider2D>("Collider2D").field("radius", &CircleCollider2D::radius);
+    t.base<Collider2D>("Collider2D").field("radius", &CircleCollider2D::radius, Between(0, 1e4));
 }
 void PolygonCollider2D::Reflect(TypeBuilder<PolygonCollider2D>& t) {
-    t.base<Collider2D>("Collider2D").field("points", &PolygonCollider2D::points);
+    t.base<Collider2D>("Collider2D").field("points", &PolygonCollider2D::points, Between(-1e4, 1e4));
 }
 void EdgeCollider2D::Reflect(TypeBuilder<EdgeCollider2D>& t) {
     t.base<Collider2D>("Collider2D")
-        .field("points", &EdgeCollider2D::points)
-        .field("edgeRadius", &EdgeCollider2D::edgeRadius);
+        .field("points", &EdgeCollider2D::points, Between(-1e4, 1e4))
+        .field("edgeRadius", &EdgeCollider2D::edgeRadius, Between(0, 1e3));
 }
 
 // ---------------- hinge joint ----------------
@@ -179,8 +179,8 @@ HingeJoint2D::~HingeJoint2D() {
 }
 void HingeJoint2D::Reflect(TypeBuilder<HingeJoint2D>& t) {
     t.field("connectedBody", &HingeJoint2D::connectedBody)
-        .field("anchor", &HingeJoint2D::anchor)
-        .field("connectedAnchor", &HingeJoint2D::connectedAnchor)
+        .field("anchor", &HingeJoint2D::anchor, Between(-1e4, 1e4))
+        .field("connectedAnchor", &HingeJoint2D::connectedAnchor, Between(-1e4, 1e4))
         .field("autoConfigureConnectedAnchor", &HingeJoint2D::autoConfigureConnectedAnchor)
         .field("enableCollision", &HingeJoint2D::enableCollision)
         .field("useLimits", &HingeJoint2D::useLimits)

@@ -113,12 +113,12 @@ Rigidbody::~Rigidbody() {
     if (impl_) impl_->world->removeBody(this);
 }
 void Rigidbody::Reflect(TypeBuilder<Rigidbody>& t) {
-    t.field("mass", &Rigidbody::mass)
+    t.field("mass", &Rigidbody::mass, Between(0, 1e5))
         .field("useGravity", &Rigidbody::useGravity)
         .field("isKinematic", &Rigidbody::isKinematic_)
         .field("constraints", &Rigidbody::constraints_)
-        .field("drag", &Rigidbody::drag)
-        .field("angularDrag", &Rigidbody::angularDrag)
+        .field("drag", &Rigidbody::drag, AtLeast(0))
+        .field("angularDrag", &Rigidbody::angularDrag, AtLeast(0))
         .field("velocity", &Rigidbody::velocity_);
 }
 
@@ -143,19 +143,19 @@ void Collider::Reflect(TypeBuilder<Collider>& t) {
 }
 void BoxCollider::Reflect(TypeBuilder<BoxCollider>& t) {
     t.base<Collider>("Collider")
-        .field("center", &BoxCollider::center)
-        .field("size", &BoxCollider::size);
+        .field("center", &BoxCollider::center, Between(-1e4, 1e4))
+        .field("size", &BoxCollider::size, Between(0, 1e4));
 }
 void SphereCollider::Reflect(TypeBuilder<SphereCollider>& t) {
     t.base<Collider>("Collider")
-        .field("center", &SphereCollider::center)
-        .field("radius", &SphereCollider::radius);
+        .field("center", &SphereCollider::center, Between(-1e4, 1e4))
+        .field("radius", &SphereCollider::radius, Between(0, 1e4));
 }
 void CapsuleCollider::Reflect(TypeBuilder<CapsuleCollider>& t) {
     t.base<Collider>("Collider")
-        .field("center", &CapsuleCollider::center)
-        .field("radius", &CapsuleCollider::radius)
-        .field("height", &CapsuleCollider::height)
+        .field("center", &CapsuleCollider::center, Between(-1e4, 1e4))
+        .field("radius", &CapsuleCollider::radius, Between(0, 1e4))
+        .field("height", &CapsuleCollider::height, Between(0, 1e4))
         .field("direction", &CapsuleCollider::direction);
 }
 

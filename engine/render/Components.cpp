@@ -67,10 +67,10 @@ void LineRenderer::OnDisable() {
 }
 
 void LineRenderer::Reflect(TypeBuilder<LineRenderer>& t) {
-    t.field("positions", &LineRenderer::positions)
+    t.field("positions", &LineRenderer::positions, Between(-1e4, 1e4))
         .field("useWorldSpace", &LineRenderer::useWorldSpace)
-        .field("startWidth", &LineRenderer::startWidth)
-        .field("endWidth", &LineRenderer::endWidth)
+        .field("startWidth", &LineRenderer::startWidth, Between(0, 1e3))
+        .field("endWidth", &LineRenderer::endWidth, Between(0, 1e3))
         .field("startColor", &LineRenderer::startColor)
         .field("endColor", &LineRenderer::endColor)
         .field("texture", &LineRenderer::texture)
@@ -92,7 +92,7 @@ void LevelBounds::OnEnable() {
 }
 
 void LevelBounds::Reflect(TypeBuilder<LevelBounds>& t) {
-    t.field("center", &LevelBounds::center).field("size", &LevelBounds::size);
+    t.field("center", &LevelBounds::center, Between(-1e4, 1e4)).field("size", &LevelBounds::size, Between(0, 1e4));
 }
 ENG_COMPONENT(LevelBounds)
 
@@ -172,7 +172,7 @@ void Look::OnDisable() {
 
 void Look::Reflect(TypeBuilder<Look>& t) {
     t.field("kind", &Look::kind)
-        .field("size", &Look::size)
+        .field("size", &Look::size, Between(0, 1e3))
         .field("color", &Look::color)
         .field("color2", &Look::color2)
         .field("costume", &Look::costume)

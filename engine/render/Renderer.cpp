@@ -408,109 +408,115 @@ int Renderer::lastTriangles() const {
     return impl_->lastTris;
 }
 
+namespace {
+
+void HandleEvent(Renderer& self, Renderer::Impl& m, const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+        case SDL_APP_TERMINATING:
+            m.quit = true;
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND:
+            m.background = true;
+            break;
+        case SDL_APP_WILLENTERFOREGROUND:
+        case SDL_APP_DIDENTERFOREGROUND:
+            m.background = false;
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    m.syncCamera();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    m.focusLost = true;
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    m.focusLost = false;
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    m.minimized = true;
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    m.minimized = false;
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (e.button.button != SDL_BUTTON_LEFT || !m.window) break;
+            // Mouse coordinates are in window points; the camera works in output pixels.
+            int ww = 1, wh = 1, ow = 1, oh = 1;
+            SDL_GetWindowSize(m.window, &ww, &wh);
+            SDL_GetRendererOutputSize(m.sdl, &ow, &oh);
+            Vec2 p{e.button.x * static_cast<float>(ow) / static_cast<float>(std::max(ww, 1)),
+                   e.button.y * static_cast<float>(oh) / static_cast<float>(std::max(wh, 1))};
+            if (m.question) {
+                // Only the answers take the pointer while a question is up.
+                if (e.type == SDL_MOUSEBUTTONUP) {
+                    if (m.question->yesBox.contains(p))
+                        m.answer(true);
+                    else if (m.question->noBox.contains(p))
+                        m.answer(false);
+                }
+                break;
+            }
+            if (e.type == SDL_MOUSEBUTTONDOWN)
+                m.app.PointerDown(p);
+            else
+                m.app.PointerUp(p);
+            break;
+        }
+        case SDL_KEYDOWN: {
+            const SDL_Keycode key = e.key.keysym.sym;
+            const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+            if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
+                if (!e.key.repeat) self.setFullscreen(!m.fullscreen);
+                break;
+            }
+            const bool back = key == SDLK_ESCAPE || key == SDLK_AC_BACK;
+            if (m.question) {
+                if (back || key == SDLK_n)
+                    m.answer(false);
+                else if (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_y)
+                    m.answer(true);
+                break;
+            }
+            if (e.key.repeat) break;
+            std::optional<Renderer::Key> k;
+            if (back)
+                k = Renderer::Key::Back;
+            else if (key == SDLK_p || key == SDLK_PAUSE)
+                k = Renderer::Key::Pause;
+            else if (key == SDLK_m)
+                k = Renderer::Key::Mute;
+            if (!k) break;
+            if (m.keyListener)
+                m.keyListener(*k);
+            else if (*k == Renderer::Key::Back)
+                m.quit = true;  // nobody to ask: Escape quits
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
 bool Renderer::PumpEvents() {
     // A headless renderer has no window events but still takes the app's own (tests send focus
     // and background events through the dummy driver).
     if (!impl_->open || !impl_->videoInit) return !impl_->quit;
-    auto& m = *impl_;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        switch (e.type) {
-            case SDL_QUIT:
-            case SDL_APP_TERMINATING:
-                m.quit = true;
-                break;
-            case SDL_APP_WILLENTERBACKGROUND:
-            case SDL_APP_DIDENTERBACKGROUND:
-                m.background = true;
-                break;
-            case SDL_APP_WILLENTERFOREGROUND:
-            case SDL_APP_DIDENTERFOREGROUND:
-                m.background = false;
-                break;
-            case SDL_WINDOWEVENT:
-                switch (e.window.event) {
-                    case SDL_WINDOWEVENT_SIZE_CHANGED:
-                        m.syncCamera();
-                        break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST:
-                        m.focusLost = true;
-                        break;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED:
-                        m.focusLost = false;
-                        break;
-                    case SDL_WINDOWEVENT_MINIMIZED:
-                    case SDL_WINDOWEVENT_HIDDEN:
-                        m.minimized = true;
-                        break;
-                    case SDL_WINDOWEVENT_RESTORED:
-                    case SDL_WINDOWEVENT_SHOWN:
-                    case SDL_WINDOWEVENT_MAXIMIZED:
-                        m.minimized = false;
-                        break;
-                    default:
-                        break;
-                }
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP: {
-                if (e.button.button != SDL_BUTTON_LEFT || !impl_->window) break;
-                // Mouse coordinates are in window points; the camera works in output pixels.
-                int ww = 1, wh = 1, ow = 1, oh = 1;
-                SDL_GetWindowSize(impl_->window, &ww, &wh);
-                SDL_GetRendererOutputSize(impl_->sdl, &ow, &oh);
-                Vec2 p{e.button.x * static_cast<float>(ow) / static_cast<float>(std::max(ww, 1)),
-                       e.button.y * static_cast<float>(oh) / static_cast<float>(std::max(wh, 1))};
-                if (m.question) {
-                    // Only the answers take the pointer while a question is up.
-                    if (e.type == SDL_MOUSEBUTTONUP) {
-                        if (m.question->yesBox.contains(p))
-                            m.answer(true);
-                        else if (m.question->noBox.contains(p))
-                            m.answer(false);
-                    }
-                    break;
-                }
-                if (e.type == SDL_MOUSEBUTTONDOWN)
-                    app_.PointerDown(p);
-                else
-                    app_.PointerUp(p);
-                break;
-            }
-            case SDL_KEYDOWN: {
-                const SDL_Keycode key = e.key.keysym.sym;
-                const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
-                if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
-                    if (!e.key.repeat) setFullscreen(!m.fullscreen);
-                    break;
-                }
-                const bool back = key == SDLK_ESCAPE || key == SDLK_AC_BACK;
-                if (m.question) {
-                    if (back || key == SDLK_n)
-                        m.answer(false);
-                    else if (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_y)
-                        m.answer(true);
-                    break;
-                }
-                if (e.key.repeat) break;
-                std::optional<Key> k;
-                if (back)
-                    k = Key::Back;
-                else if (key == SDLK_p || key == SDLK_PAUSE)
-                    k = Key::Pause;
-                else if (key == SDLK_m)
-                    k = Key::Mute;
-                if (!k) break;
-                if (m.keyListener)
-                    m.keyListener(*k);
-                else if (*k == Key::Back)
-                    m.quit = true;  // nobody to ask: Escape quits
-                break;
-            }
-            default:
-                break;
-        }
-    }
+    while (SDL_PollEvent(&e))
+        HandleEvent(*this, *impl_, e);
     return !impl_->quit;
 }
 
@@ -526,8 +532,62 @@ void Renderer::setKeyListener(std::function<void(Key)> listener) {
 bool Renderer::suspended() const {
     return impl_->focusLost || impl_->minimized || impl_->background;
 }
+void Renderer::Post(Signal signal) {
+    if (!impl_->videoInit) return;
+    SDL_Event e{};
+    auto window = [&](SDL_WindowEventID id) {
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = static_cast<Uint8>(id);
+        e.window.windowID = impl_->window ? SDL_GetWindowID(impl_->window) : 0;
+    };
+    auto key = [&](SDL_Keycode k) {
+        e.type = SDL_KEYDOWN;
+        e.key.state = SDL_PRESSED;
+        e.key.keysym.sym = k;
+    };
+    switch (signal) {
+        case Signal::FocusLost:
+            window(SDL_WINDOWEVENT_FOCUS_LOST);
+            break;
+        case Signal::FocusGained:
+            window(SDL_WINDOWEVENT_FOCUS_GAINED);
+            break;
+        case Signal::Minimized:
+            window(SDL_WINDOWEVENT_MINIMIZED);
+            break;
+        case Signal::Restored:
+            window(SDL_WINDOWEVENT_RESTORED);
+            break;
+        case Signal::WillEnterBackground:
+            e.type = SDL_APP_WILLENTERBACKGROUND;
+            break;
+        case Signal::DidEnterForeground:
+            e.type = SDL_APP_DIDENTERFOREGROUND;
+            break;
+        case Signal::KeyBack:
+            key(SDLK_ESCAPE);
+            break;
+        case Signal::KeyConfirm:
+            key(SDLK_RETURN);
+            break;
+        case Signal::KeyPause:
+            key(SDLK_p);
+            break;
+        case Signal::KeyMute:
+            key(SDLK_m);
+            break;
+        case Signal::KeyFullscreen:
+            key(SDLK_F11);
+            break;
+    }
+    SDL_PushEvent(&e);
+}
+
 void Renderer::WaitForEvents(int timeoutMs) {
-    if (impl_->videoInit) SDL_WaitEventTimeout(nullptr, timeoutMs);
+    // The event that ends the wait is handled here: waiting without taking it would leave SDL's
+    // end-of-poll marker ahead of it, and the next PumpEvents would miss it.
+    SDL_Event e;
+    if (impl_->videoInit && SDL_WaitEventTimeout(&e, timeoutMs)) HandleEvent(*this, *impl_, e);
 }
 void Renderer::setFullscreen(bool on) {
     impl_->fullscreen = on;

@@ -93,6 +93,22 @@ public:
     void setKeyListener(std::function<void(Key)> listener);
     // The window has lost focus or is minimised, or the app is in the background.
     bool suspended() const;
+    // Puts the platform's event for `signal` on SDL's queue, handled by the next PumpEvents as
+    // if it came from the system (headless too).
+    enum class Signal {
+        FocusLost,
+        FocusGained,
+        Minimized,
+        Restored,
+        WillEnterBackground,
+        DidEnterForeground,
+        KeyBack,
+        KeyConfirm,
+        KeyPause,
+        KeyMute,
+        KeyFullscreen,
+    };
+    void Post(Signal signal);
     // Sleeps until an event arrives or `timeoutMs` passes.
     void WaitForEvents(int timeoutMs);
     void setFullscreen(bool on);

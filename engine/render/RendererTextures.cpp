@@ -13,7 +13,7 @@
 #include <set>
 #include <unordered_map>
 
-#include "engine/core/ContentFile.h"
+#include "engine/core/ContentData.h"
 #include "engine/core/Log.h"
 #include "engine/render/Backend.h"
 #include "engine/render/SceneDraw.h"
@@ -129,9 +129,17 @@ TextureHandle Renderer::LoadTexture(const std::string& path) {
     if (it != impl_->byKey.end() && impl_->entry({it->second})) return {it->second};
     std::filesystem::path p(path);
     if (p.is_relative()) p = std::filesystem::path(app_.contentRoot()) / p;
-    SDL_Surface* raw = IMG_Load_RW(OpenContentStream(p.string()), 1);
+    // Read with the size cap and only from a regular file (a pipe would hang the load).
+    std::string bytes, error;
+    if (!ReadContentFile(p.string(), bytes, error)) {
+        Log::Warning("Renderer: cannot read picture " + Excerpt(p.string(), 200) + ": " + error);
+        return {};
+    }
+    SDL_Surface* raw =
+        IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
     if (!raw) {
-        Log::Warning("Renderer: cannot read picture " + p.string() + ": " + IMG_GetError());
+        Log::Warning("Renderer: cannot read picture " + Excerpt(p.string(), 200) + ": " +
+                     IMG_GetError());
         return {};
     }
     SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
@@ -147,9 +155,21 @@ TextureHandle Renderer::NamedTexture(const std::string& name) {
     int w = 0, h = 0;
     std::vector<uint8_t> px;
     if (MakeProceduralTexture(name, w, h, px)) return impl_->fromRgba(w, h, px.data(), name);
-    if (name.size() > 4 && name.substr(name.size() - 4) == ".png") return LoadTexture(name);
+    bool known = impl_->unknownNames.count(name) > 0;
+    if (!known && name.size() > 4 && name.substr(name.size() - 4) == ".png") {
+        // A picture named by content stays inside the content folder.
+        std::string problem;
+        if (!ContentPath(app_.contentRoot(), name, problem).empty()) {
+            TextureHandle t = LoadTexture(name);
+            if (t) return t;
+        } else {
+            Log::Warning("Renderer: picture " + Excerpt(name) + " is " + problem + "; drawn plain");
+        }
+        impl_->unknownNames.insert(name);
+        return {};
+    }
     if (impl_->unknownNames.insert(name).second)
-        Log::Warning("Renderer: no texture named \"" + name + "\"; drawn plain");
+        Log::Warning("Renderer: no texture named " + Excerpt(name) + "; drawn plain");
     return {};
 }
 

@@ -15,8 +15,8 @@ void LayoutGroup::Reflect(TypeBuilder<LayoutGroup>& t) {
     t.field("axis", &LayoutGroup::axis)
         .field("spacing", &LayoutGroup::spacing)
         .field("padding", &LayoutGroup::padding)
-        .field("cellSize", &LayoutGroup::cellSize)
-        .field("columns", &LayoutGroup::columns)
+        .field("cellSize", &LayoutGroup::cellSize, Between(0, 1e5))
+        .field("columns", &LayoutGroup::columns, Between(0, 1000))
         .field("centered", &LayoutGroup::centered)
         .method("Arrange", &LayoutGroup::Arrange);
 }

@@ -11,7 +11,7 @@ ENG_ENUM(TextAnchor, UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCente
 
 void Text::Reflect(TypeBuilder<Text>& t) {
     t.field("text", &Text::text)
-        .field("fontSize", &Text::fontSize)
+        .field("fontSize", &Text::fontSize, Between(0, 1000))
         .field("color", &Text::color)
         .field("alignment", &Text::alignment)
         .field("bold", &Text::bold)

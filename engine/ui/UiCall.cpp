@@ -1,5 +1,6 @@
 #include "engine/ui/UiCall.h"
 
+#include "engine/core/ContentData.h"
 #include "engine/core/Log.h"
 
 namespace eng {
@@ -60,12 +61,11 @@ void LoadArg(UiCall& out, MethodArg::Kind want, const DataValue* v, RefResolver&
             out.arg.b = v->asBool();
             return;
         case MethodArg::Kind::Int:
-            if (!v->isInteger()) throw mismatch();
+            if (!v->isInteger() || v->asNumber() < -1e9 || v->asNumber() > 1e9) throw mismatch();
             out.arg.i = static_cast<int>(v->asInteger());
             return;
         case MethodArg::Kind::Float:
-            if (!v->isNumber()) throw mismatch();
-            out.arg.f = static_cast<float>(v->asNumber());
+            if (!v->isNumber() || !ToDataFloat(v->asNumber(), out.arg.f)) throw mismatch();
             return;
         case MethodArg::Kind::String:
             if (!v->isString()) throw mismatch();

@@ -10,11 +10,11 @@ namespace eng {
 ENG_COMPONENT(UiParticles)
 
 void UiParticles::Reflect(TypeBuilder<UiParticles>& t) {
-    t.field("count", &UiParticles::count)
+    t.field("count", &UiParticles::count, Between(0, 10000))
         .field("lifetime", &UiParticles::lifetime)
         .field("speed", &UiParticles::speed)
         .field("gravity", &UiParticles::gravity)
-        .field("size", &UiParticles::size)
+        .field("size", &UiParticles::size, Between(0, 1e4))
         .field("color", &UiParticles::color)
         .field("color2", &UiParticles::color2)
         .field("playOnEnable", &UiParticles::playOnEnable)

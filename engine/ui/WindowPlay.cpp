@@ -9,7 +9,6 @@
 namespace eng {
 
 namespace {
-constexpr int kHeldWaitMs = 250;    // a held game only wakes for events (or this often)
 constexpr float kMinStep = 0.001f;  // seconds of game time per frame, at least and at most
 constexpr float kMaxStep = 0.1f;
 }  // namespace
@@ -69,7 +68,7 @@ bool WindowPlay::Tick() {
             renderer_.Render();
             renderer_.Present();
         }
-        renderer_.WaitForEvents(kHeldWaitMs);
+        renderer_.WaitForEvents(heldWaitMs);
         last_ = std::chrono::steady_clock::now();
         return true;
     }

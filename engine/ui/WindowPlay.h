@@ -28,6 +28,8 @@ public:
 
     // M: the program decides what muting means (and where it is kept).
     std::function<void()> onMute;
+    // A held game wakes for events, or after this long at the latest.
+    int heldWaitMs = 250;
 
 private:
     void back();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/anim/Tween.h"
+#include "engine/platform/AdService.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/OutcomeProbe.h"
 #include "engine/ui/Text.h"
@@ -83,6 +84,13 @@ void UIController::Awake() {
         eng::Prefs::SetInt(StoreManager::KEYS, Keycount);
     Showkeys();
     if (LevelNo) LevelNo->setText("Level " + std::to_string(Levelshandler::LevelNo.get()));
+
+    // While the shop or the settings page is open, or a video plays, the level stands still.
+    eng::App::current().setWorldPauseQuery([] {
+        if (IsGamePause) return true;
+        auto* ads = eng::App::current().Find<eng::AdService>();
+        return ads && ads->isShowing();
+    });
 
     // The program asks whether the level has ended: an open page answers.
     eng::OutcomeProbe::Set([] {

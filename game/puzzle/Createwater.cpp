@@ -17,7 +17,7 @@ void Createwater::createnow() {
 
 void Createwater::Reflect(eng::TypeBuilder<Createwater>& t) {
     t.field("Watersample", &Createwater::Watersample)
-        .field("LiquidCount", &Createwater::LiquidCount)
+        .field("LiquidCount", &Createwater::LiquidCount, eng::Between(0, 10000))
         .method("createnow", &Createwater::createnow);
 }
 

@@ -25,6 +25,8 @@ void Levelshandler::Awake() {
     if (LevelNo >= 1 && LevelNo <= levelCount()) {
         auto& level = Alllevels[static_cast<size_t>(LevelNo - 1)];
         if (level) level->SetActive(true);
+        // The level played is the world that stands still while the game is paused.
+        eng::App::current().setWorldRoot(level.get());
     }
 }
 
