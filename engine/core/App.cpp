@@ -97,14 +97,14 @@ App::~App() {
     invokes_.clear();
     systems_.clear();
     pickers_.clear();
-    // Newest first, each out of the table before it goes, so that a service's destructor can
-    // still look up the older services it was built on (and finds none of the gone ones).
-    for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) {
-        auto found = services_.find(*it);
-        if (found == services_.end()) continue;
-        std::shared_ptr<void> holder = std::move(found->second);
-        services_.erase(found);
-        holder.reset();
+    // A service's destructor may look others up (a pass removed from the renderer): it finds
+    // the ones made before it, and never reads the table while it is being emptied.
+    for (auto key = serviceOrder_.rbegin(); key != serviceOrder_.rend(); ++key) {
+        auto it = services_.find(*key);
+        if (it == services_.end()) continue;
+        std::shared_ptr<void> service = std::move(it->second);
+        services_.erase(it);
+        service.reset();
     }
     services_.clear();
     g_app = nullptr;
