@@ -21,9 +21,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/platform/AdService.h"
+#include "engine/platform/Analytics.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/HttpClient.h"
-#include "engine/platform/Analytics.h"
 #include "engine/platform/Notifications.h"
 #include "engine/platform/SqliteStore.h"
 #include "engine/platform/UrlOpener.h"
@@ -435,7 +435,9 @@ private:
         json report = makeReport();
         bool reportToStdout = o_.reportFile == "-";
         std::ostream& summaryOut = reportToStdout ? std::cerr : std::cout;
-        printSummary(summaryOut);
+        // A window's log lines have gone to standard error as they came; its summary is
+        // printed only when a report was asked for. Headless runs always print it.
+        if (!window_ || !o_.reportFile.empty()) printSummary(summaryOut);
         if (!o_.reportFile.empty()) {
             std::string text = report.dump(2) + "\n";
             if (reportToStdout) {
@@ -509,6 +511,7 @@ private:
                  {"loop", p.loop},
                  {"oneShot", p.oneShot},
                  {"muted", p.muted},
+                 {"fadeOut", std::round(p.fadeOut * 1e4) / 1e4},
                  {"volume", std::round(p.volume * 1e4) / 1e4}});
         j["sounds"] = sounds;
         json actions = json::array();
@@ -582,6 +585,11 @@ std::string FindContentRoot(const std::string& cliValue, const std::string& prog
         error = std::string("LATCHWORKS_CONTENT: \"") + env + "\" is not a folder";
         return {};
     }
+#ifdef __ANDROID__
+    // Inside the package's assets, which SDL's file streams read by relative path.
+    (void)programPath;
+    return "content";
+#endif
     // From the program's own folder, never the current one: the installed data folder, then
     // "content" beside or above the program (a build tree), then the source tree it was built
     // from.
@@ -613,12 +621,16 @@ int RunSession(const Options& options, const std::string& programPath) {
         return 2;
     }
     bool window = false;
+#ifdef __ANDROID__
+    window = options.mode == Mode::Play;  // the activity's surface is the display
+#else
     if (options.mode == Mode::Play) {
         const char* x = std::getenv("DISPLAY");
         const char* w = std::getenv("WAYLAND_DISPLAY");
         window = (x && *x) || (w && *w);
         if (!window) std::cerr << "latchworks: no display; running headless as `latchworks run`\n";
     }
+#endif
     Session s(options, content, window);
     return s.run();
 }
