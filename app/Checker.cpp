@@ -344,8 +344,9 @@ private:
         if (body) {
             eng::Vec3 p = o->transform().position();
             if (!bounds.contains(p.x, p.y, kBoundsMargin)) {
-                // Copies of one template share a name: each name is reported once.
-                out.insert(o->path());
+                // Copies of one template share a name: each name is reported once, with where
+                // the first one ended.
+                out.insert(o->path() + "@(" + Fixed(p.x, 1) + ", " + Fixed(p.y, 1) + ")");
             }
         }
         for (eng::Transform* ch : o->transform().children())
@@ -800,15 +801,21 @@ void Judge(LevelReport& r) {
     }
 
     std::map<std::string, std::pair<int, size_t>> vanished, outside;  // count, first play
+    std::map<std::string, std::string> where;                         // the first place out
     for (size_t i = 0; i < r.plays.size(); ++i) {
         for (auto& v : r.results[i].vanished)
             if (!vanished.count(v)) vanished[v] = {0, i};
         for (auto& v : r.results[i].vanished)
             vanished[v].first++;
-        for (auto& v : r.results[i].outside)
-            if (!outside.count(v)) outside[v] = {0, i};
-        for (auto& v : r.results[i].outside)
-            outside[v].first++;
+        std::set<std::string> paths;
+        for (auto& v : r.results[i].outside) {
+            std::string path = v.substr(0, v.find('@'));
+            if (!outside.count(path)) {
+                outside[path] = {0, i};
+                where[path] = v.substr(v.find('@') + 1);
+            }
+            if (paths.insert(path).second) outside[path].first++;
+        }
     }
     for (auto& [path, n] : vanished)
         warn("vanishes without an outcome",
@@ -821,9 +828,10 @@ void Judge(LevelReport& r) {
                  std::to_string(outside.size() - 5) + " more objects end outside the bounds");
             break;
         }
-        warn("ends outside the bounds",
-             path + " ends outside the level's bounds in " + std::to_string(n.first) +
-                 " plays (first: " + SequenceText(s, r.plays[n.second]) + ")");
+        warn("ends outside the bounds", path + " ends outside the level's bounds, at " +
+                                            where[path] + ", in " + std::to_string(n.first) +
+                                            " plays (first: " + SequenceText(s, r.plays[n.second]) +
+                                            ")");
     }
 }
 
