@@ -25,6 +25,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
+#include "engine/physics/ParticleSystem.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Physics3D.h"
 #include "engine/platform/AdService.h"
@@ -49,6 +50,7 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kSampleFrames = 6;         // the world is looked at every 0.1 s
 constexpr float kQuietDistance = 0.01f;  // units per sample: 0.1 units a second
+constexpr float kQuietGas = 0.05f;       // a cloud's lowest puff, units per sample
 constexpr double kMinSettle = 0.5;       // a pin slides for about this long
 constexpr int kQuietSamples = 3;         // quiet for 0.3 s counts as settled
 constexpr double kMaxSettle = 5.0;       // a patrolling character never settles
@@ -200,6 +202,7 @@ public:
         double lastTap = 0;
         int quiet = 0, frame = 0;
         positions_.clear();
+        gasLow_.clear();
         while (true) {
             double t = app_->time();
             // Scheduled calls and timed routines are consequences still to come: the world
@@ -257,6 +260,8 @@ private:
                 collect(o, still);
         for (auto it = positions_.begin(); it != positions_.end();)
             it = seen_.count(it->first) ? std::next(it) : positions_.erase(it);
+        for (auto it = gasLow_.begin(); it != gasLow_.end();)
+            it = seen_.count(it->first) ? std::next(it) : gasLow_.erase(it);
         return still;
     }
 
@@ -274,6 +279,17 @@ private:
 
     void collect(eng::Object* o, bool& still) {
         if (!o->activeInHierarchy()) return;
+        // A gas cloud is still on its way while its lowest puff keeps sinking or rising.
+        if (o->FindComponentByType("GasPoison"))
+            if (auto* ps = o->GetComponent<eng::ParticleSystem>(); ps && ps->particleCount() > 0) {
+                float low = 1e9f;
+                for (int i = 0; i < ps->particleCount(); ++i)
+                    low = std::min(low, ps->particles()[i].position.y);
+                seen_.insert(ps);
+                auto it = gasLow_.find(ps);
+                if (it == gasLow_.end() || std::abs(it->second - low) > kQuietGas) still = false;
+                gasLow_[ps] = low;
+            }
         if (Moves(*o)) {
             eng::Vec3 p = o->transform().position();
             seen_.insert(o);
@@ -357,7 +373,8 @@ private:
     std::string content_;
     std::unique_ptr<eng::App> app_;
     std::unordered_map<eng::Object*, eng::Vec3> positions_;
-    std::set<eng::Object*> seen_;
+    std::unordered_map<const void*, float> gasLow_;  // lowest puff of each gas cloud
+    std::set<const void*> seen_;
     std::vector<eng::Ref<eng::Object>> characters_;
 };
 
