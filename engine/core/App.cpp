@@ -97,7 +97,11 @@ App::~App() {
     invokes_.clear();
     systems_.clear();
     pickers_.clear();
+    // A service's destructor may look others up (a pass removed from the renderer): it finds
+    // none, instead of reading the map while it is being emptied.
+    auto services = std::move(services_);
     services_.clear();
+    services.clear();
     g_app = nullptr;
 }
 

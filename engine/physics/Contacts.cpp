@@ -95,6 +95,12 @@ void ContactBook::endContacts(uint32_t slot) {
     ends_.resize(from);
 }
 
+void ContactBook::dropContacts(uint32_t slot) {
+    const size_t from = ends_.size();
+    pairs_.removeCollider(slot, ends_);
+    ends_.resize(from);
+}
+
 void ContactBook::deliver() {
     // Handlers may add and remove colliders; the events buffer is not touched by them.
     for (size_t i = 0; i < events_.size(); ++i) {

@@ -259,6 +259,9 @@ public:
 
     // Every pair with this collider ends at once, delivered now (its parties still exist).
     void endContacts(uint32_t slot);
+    // The collider's pairs end without events (a collider switched off by code: the party that
+    // switched it off looks after whoever stood on it).
+    void dropContacts(uint32_t slot);
     // The world is going: colliders leave without events.
     void tearDown() { tearingDown_ = true; }
 

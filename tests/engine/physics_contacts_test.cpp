@@ -145,8 +145,9 @@ TEST_F(PhysicsContacts, KinematicWalksOffStaticPlatformOnce) {
 
 enum class Leave { Destroy, Deactivate, DisableCollider, DisableSurvivorCollider };
 
-// Ends reach the survivor when the other party is destroyed, deactivated or its collider is
-// switched off while touching; the event names the party that left.
+// Ends reach the survivor when the other party is destroyed or deactivated while touching; the
+// event names the party that left. A collider switched off by code ends its pairs without events
+// (a pulled pin drops whoever stood on it through its own rule, once).
 TEST_F(PhysicsContacts, EndsWhenAPartyLeaves) {
     for (bool is2D : {false, true})
         for (Leave how : {Leave::Destroy, Leave::Deactivate, Leave::DisableCollider}) {
@@ -173,8 +174,10 @@ TEST_F(PhysicsContacts, EndsWhenAPartyLeaves) {
                     break;
             }
             Steps(*app, 3);
-            EXPECT_EQ(r->ends(is2D, false), 1);
-            EXPECT_EQ(r->lastOther, base);
+            EXPECT_EQ(r->ends(is2D, false), how == Leave::DisableCollider ? 0 : 1);
+            if (how != Leave::DisableCollider) {
+                EXPECT_EQ(r->lastOther, base);
+            }
             int continuesBefore = r->continues(is2D, false);
             Steps(*app, 2);
             EXPECT_EQ(r->continues(is2D, false), continuesBefore);
