@@ -17,7 +17,20 @@ namespace eng {
 // ---- clips ----
 
 AudioClip::AudioClip(std::string name, std::vector<float> samples, int sampleRate)
-    : name_(std::move(name)), samples_(std::move(samples)), rate_(sampleRate) {}
+    : name_(std::move(name)), samples_(std::move(samples)), made_(true), rate_(sampleRate) {}
+
+AudioClip::AudioClip(std::string name, Generator generator, int sampleRate)
+    : name_(std::move(name)), generator_(std::move(generator)), rate_(sampleRate) {}
+
+const std::vector<float>& AudioClip::samples() const {
+    if (!made_.load(std::memory_order_acquire))
+        std::call_once(once_, [this] {
+            if (generator_) samples_ = generator_();
+            generator_ = nullptr;
+            made_.store(true, std::memory_order_release);
+        });
+    return samples_;
+}
 
 namespace {
 
@@ -38,7 +51,8 @@ AudioClipPtr AudioClips::Get(const std::string& name) {
         auto& cache = ClipCache();
         if (auto it = cache.find(name); it != cache.end()) return it->second;
         if (Has(name)) {
-            auto clip = std::make_shared<const AudioClip>(name, synth::Make(name));
+            auto clip = std::make_shared<const AudioClip>(
+                name, AudioClip::Generator([name] { return synth::Make(name); }));
             cache[name] = clip;
             return clip;
         }
@@ -58,7 +72,7 @@ const std::vector<std::string>& AudioClips::Names() {
 
 void AudioClips::Prepare() {
     for (auto& n : Names())
-        Get(n);
+        if (auto clip = Get(n)) clip->samples();
 }
 
 void FieldTraits<AudioClipRef>::load(AudioClipRef& out, const DataValue& v, RefResolver&) {
