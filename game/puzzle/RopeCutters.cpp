@@ -1,6 +1,7 @@
 #include "game/puzzle/RopeCutters.h"
 
 #include "engine/core/Log.h"
+#include "game/meta/SoundManager.h"
 #include "game/outcome/UIController.h"
 #include "game/puzzle/Ropes.h"
 
@@ -16,6 +17,9 @@ void RopeCutters::OnPointerDown(const eng::PointerEvent&) {
     }
     cut_ = true;
     rope->UnlinkWeight();
+    // The cut answers like a pulled pin.
+    if (SoundManager::Obj)
+        SoundManager::Obj->PlayOtherSound(SoundManager::Obj->PinUnlock, false, 1);
 }
 
 void RopeCutters::Reflect(eng::TypeBuilder<RopeCutters>& t) {
