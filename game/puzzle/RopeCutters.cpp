@@ -1,5 +1,6 @@
 #include "game/puzzle/RopeCutters.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "game/meta/SoundManager.h"
 #include "game/outcome/UIController.h"
@@ -17,9 +18,8 @@ void RopeCutters::OnPointerDown(const eng::PointerEvent&) {
     }
     cut_ = true;
     rope->UnlinkWeight();
-    // The cut answers like a pulled pin.
     if (SoundManager::Obj)
-        SoundManager::Obj->PlayOtherSound(SoundManager::Obj->PinUnlock, false, 1);
+        SoundManager::Obj->PlayOtherSound(eng::AudioClips::Get("RopeCut"), false, 1);
 }
 
 void RopeCutters::Reflect(eng::TypeBuilder<RopeCutters>& t) {
