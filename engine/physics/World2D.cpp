@@ -372,12 +372,14 @@ struct SweepQuery : b2RayCastCallback {
     float fraction = 1;
     b2Vec2 normal{0, 0};
     bool hit = false;
+    bool solid = false;  // what it hit is static or kinematic
     float ReportFixture(b2Fixture* f, const b2Vec2&, const b2Vec2& n, float at) override {
         if (f->IsSensor() || f->GetBody() == self) return -1;
         if (solidOnly && f->GetBody()->GetType() == b2_dynamicBody) return -1;
         hit = true;
         fraction = at;
         normal = n;
+        solid = f->GetBody()->GetType() != b2_dynamicBody;
         return at;
     }
 };
@@ -389,10 +391,11 @@ constexpr float kTouching = 0.5f * b2_polygonRadius;
 
 // A dynamic body that would travel farther than its safe distance in this step is swept: a ray
 // from its centre along its motion, as long as the motion plus its reach, finds the first
-// surface. A round body is moved along its path until it touches that surface, keeping its
-// speed along it, so the step's contact solver meets the impact as Box2D's own time-of-impact
-// pass would (it glances off a narrow top, it does not stop dead); any other body has its velocity
-// cut so that it arrives against the surface. Within the safe distance a centre cannot cross a
+// surface. A round body heading for a wall is moved along its path until it touches the wall,
+// keeping its speed along it, so the step's contact solver meets the impact as Box2D's own
+// time-of-impact pass would (it glances off a narrow top, it does not stop dead); any other body,
+// and any body heading for another body (a drop falling onto a pool), has its velocity cut so
+// that it arrives against what it would hit. Within the safe distance a centre cannot cross a
 // surface, so the solver pushes the body back out on the side it came from: walls of any
 // thickness hold, and only fast bodies pay for a ray.
 void World2DImpl::sweep(Body2D& b, float dt) {
@@ -417,8 +420,9 @@ void World2DImpl::sweep(Body2D& b, float dt) {
     if (!q.hit) return;
     const float towards = -b2Dot(dir, q.normal);  // cosine between the path and the surface
     if (towards <= 0) return;
-    if (reach - safe < kTouching) {
-        // Round: put it at touching distance from the surface, measured along the normal.
+    if (reach - safe < kTouching && q.solid) {
+        // Round, towards a wall: put it at touching distance from the surface, measured along the
+        // normal.
         const float along = q.fraction * length - (reach + kTouching) / towards;
         if (along <= 0) return;  // touching already: the contact is there for the solver
         body->SetTransform(body->GetPosition() + along * dir, body->GetAngle());
