@@ -393,11 +393,10 @@ constexpr float kTouching = 0.5f * b2_polygonRadius;
 // from its centre along its motion, as long as the motion plus its reach, finds the first
 // surface. A round body heading for a wall is moved along its path until it touches the wall,
 // keeping its speed along it, so the step's contact solver meets the impact as Box2D's own
-// time-of-impact pass would (it glances off a narrow top, it does not stop dead); any other body,
-// and any body heading for another body (a drop falling onto a pool), has its velocity cut so
-// that it arrives against what it would hit. Within the safe distance a centre cannot cross a
-// surface, so the solver pushes the body back out on the side it came from: walls of any
-// thickness hold, and only fast bodies pay for a ray.
+// time-of-impact pass would (it glances off a narrow top, it does not stop dead); any other
+// body has its velocity cut so that it arrives against the wall. Within the safe distance a centre
+// cannot cross a surface, so the solver pushes the body back out on the side it came from: walls of
+// any thickness hold, and only fast bodies pay for a ray.
 void World2DImpl::sweep(Body2D& b, float dt) {
     b2Body* body = b.body;
     b.swept = false;
@@ -418,9 +417,12 @@ void World2DImpl::sweep(Body2D& b, float dt) {
     q.self = body;
     world.RayCast(&q, from, from + length * dir);
     if (!q.hit) return;
+    // Another body first: left to the solver, as Box2D's own pass leaves pairs of moving bodies
+    // (uncross() still keeps the pile from pushing it through a wall).
+    if (!q.solid) return;
     const float towards = -b2Dot(dir, q.normal);  // cosine between the path and the surface
     if (towards <= 0) return;
-    if (reach - safe < kTouching && q.solid) {
+    if (reach - safe < kTouching) {
         // Round, towards a wall: put it at touching distance from the surface, measured along the
         // normal.
         const float along = q.fraction * length - (reach + kTouching) / towards;
@@ -443,7 +445,9 @@ void World2DImpl::uncross(Body2D& b) {
     const b2Vec2 moved = to - b.stepFrom;
     const float distance = moved.Length();
     const float safe = SafeTravel(*body);
-    if (distance <= safe) return;
+    // A centre may end inside a thin wall after a short shove as well as after a long step; a
+    // body that barely moved (at rest in a pile) cannot have crossed anything.
+    if (distance <= 0.25f * safe) return;
     SweepQuery q;
     q.self = body;
     q.solidOnly = true;
