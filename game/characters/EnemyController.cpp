@@ -219,4 +219,4 @@ void EnemyController::Reflect(eng::TypeBuilder<EnemyController>& t) {
 }
 
 ENG_COMPONENT(EnemyController)
-ENG_ENUM(EnemyController::PlayerAnimStatus, Idle, Walk, Happy, Jump, Die)
+ENG_ENUM(EnemyController::PlayerAnimStatus)

@@ -153,4 +153,4 @@ void GirlCharController::Reflect(eng::TypeBuilder<GirlCharController>& t) {
 }
 
 ENG_COMPONENT(GirlCharController)
-ENG_ENUM(GirlCharController::Animations, Idel, Idel1, Idel2, Walk, Happy, Sad, Die)
+ENG_ENUM(GirlCharController::Animations)

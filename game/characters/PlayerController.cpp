@@ -329,4 +329,4 @@ const bool kHeroFlagsReadable = eng::ClassFlags::Register("PlayerController", []
     return eng::ClassFlags::Values{{"dead", PlayerController::Isdead}};
 });
 }  // namespace
-ENG_ENUM(PlayerController::PlayerAnimStatus, Idle, Walk, Happy, Jump, Fall, Die)
+ENG_ENUM(PlayerController::PlayerAnimStatus)

@@ -6,7 +6,7 @@
 #include "game/characters/PlayerController.h"
 #include "game/outcome/UIController.h"
 
-ENG_ENUM(LaserController::RayDirection, up, down, Right, Left)
+ENG_ENUM(LaserController::RayDirection)
 
 eng::Vec3 LaserController::AxisOf(RayDirection d) {
     switch (d) {

@@ -4,11 +4,12 @@
 // (helpers such as path switches) never does. A line renderer on the object, if any, is drawn
 // from the laser to where the ray ends.
 #include "engine/core/App.h"
+#include "engine/core/Enum.h"
 #include "engine/physics/Physics3D.h"
 
 class LaserController : public eng::Component {
 public:
-    enum class RayDirection { up = 0, down = 1, Right = 2, Left = 3 };
+    ENG_MEMBER_ENUM(RayDirection, up, down, Right, Left)
 
     bool isRacast = false;  // cast every frame while set
     RayDirection RayCastDir = RayDirection::down;

@@ -12,7 +12,7 @@
 #include "game/puzzle/Interactableobj.h"
 #include "game/puzzle/LiftController.h"
 
-ENG_ENUM(Slidelatch::MoveType, up, down, left, right)
+ENG_ENUM(Slidelatch::MoveType)
 
 namespace {
 constexpr int kNoSegment = 100;

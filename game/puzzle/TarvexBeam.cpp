@@ -8,7 +8,7 @@
 #include "game/meta/Settingspagehandler.h"
 #include "game/outcome/UIController.h"
 
-ENG_ENUM(TarvexBeam::RayDirection, up, down, Right, Left)
+ENG_ENUM(TarvexBeam::RayDirection)
 
 namespace {
 bool LevelDecided() {
