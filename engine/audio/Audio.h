@@ -117,6 +117,7 @@ struct PlayRecord {
                            // frame it started in
     double startTime = 0;  // game seconds
     double stopTime = -1;  // game seconds it ended or was cut off; -1 while playing
+    float fadeOut = 0;     // seconds it faded out over when cut off while playing (no click)
     bool loop = false;
     bool oneShot = false;
     bool muted = false;
