@@ -7,6 +7,10 @@
 #include "engine/core/Enum.h"
 #include "engine/physics/Physics3D.h"
 
+namespace eng {
+class LineRenderer;
+}
+
 class LaserController : public eng::Component {
 public:
     ENG_MEMBER_ENUM(RayDirection, up, down, Right, Left)
@@ -31,4 +35,5 @@ private:
     int layerMask = ~0;  // every layer except kIgnoredLayer, set when the laser starts
     eng::RaycastHit hit;
     bool enemyDeathScheduled_ = false;  // the enemy's death is scheduled once, not every frame
+    eng::Ref<eng::LineRenderer> line_;  // the drawn beam, if the object has one (found at start)
 };
