@@ -38,9 +38,11 @@ fs::path RunLevel(const std::string& name) {
     return dir;
 }
 
-// The report without the screenshot file names, which differ by folder.
+// The report without what may differ between equal runs: the screenshot file names (by folder)
+// and the scheduled notifications, which carry the wall-clock time they are due at.
 nlohmann::json Report(const fs::path& dir) {
     auto j = nlohmann::json::parse(ReadAll(dir / "report.json"));
+    if (j.contains("store") && j["store"].is_object()) j["store"].erase("eng.notifications");
     if (j.contains("screenshots"))
         for (auto& s : j["screenshots"])
             if (s.is_object()) s.erase("file");
@@ -49,7 +51,10 @@ nlohmann::json Report(const fs::path& dir) {
 
 TEST(Determinism, SameSeedAndTapsGiveTheSameReportAndPictures) {
     fs::path first = RunLevel("first"), second = RunLevel("second");
-    EXPECT_EQ(Report(first), Report(second));
+    nlohmann::json a = Report(first), b = Report(second);
+    for (auto it = a.begin(); it != a.end(); ++it)
+        EXPECT_EQ(it.value(), b.value(it.key(), nlohmann::json())) << "report field " << it.key();
+    EXPECT_EQ(a.size(), b.size());
     for (const char* shot : {"a.png", "b.png"}) {
         std::string a = ReadAll(first / shot), b = ReadAll(second / shot);
         EXPECT_FALSE(a.empty()) << shot;
