@@ -97,7 +97,11 @@ App::~App() {
     invokes_.clear();
     systems_.clear();
     pickers_.clear();
+    // A service may look up another while it is destroyed: it finds none, instead of reading
+    // the table in the middle of being cleared.
+    auto services = std::move(services_);
     services_.clear();
+    services.clear();
     g_app = nullptr;
 }
 
