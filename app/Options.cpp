@@ -215,10 +215,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
             // "@" and what looks like a time is a time, and must be a good one ("@nan", "@1e9"
             // and "@-1" are errors); "shot@2x.png" is a file name.
             std::string when = at == std::string::npos ? "" : v.substr(at + 1);
-            bool timeLike = !when.empty() && (when.find_first_not_of("0123456789.+-eExX") ==
-                                                  std::string::npos ||
-                                              when == "nan" || when == "NaN" || when == "inf" ||
-                                              when == "infinity" || when == "Infinity");
+            bool timeLike = !when.empty() &&
+                            (when.find_first_not_of("0123456789.+-eExX") == std::string::npos ||
+                             when == "nan" || when == "NaN" || when == "inf" ||
+                             when == "infinity" || when == "Infinity");
             if (timeLike && (!ParseNumber(when, t) || t > 24 * 3600)) {
                 error = "--screenshot: bad time in " + eng::Excerpt(v) +
                         " (seconds of game time, such as shot.png@2.5)";
@@ -274,8 +274,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
     if ((out.mode == Mode::Run || out.secondsGiven) && !out.actions.empty() &&
         out.actions.back().time > out.seconds + 1e-9) {
         char buf[96];
-        std::snprintf(buf, sizeof buf, " is timed after the end of the run at %g s",
-                      out.seconds);
+        std::snprintf(buf, sizeof buf, " is timed after the end of the run at %g s", out.seconds);
         error = "action " + eng::Excerpt(out.actions.back().text, 60) + buf + " (see --seconds)";
         return false;
     }

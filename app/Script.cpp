@@ -38,8 +38,8 @@ bool ParseAction(const std::string& raw, Action& out, std::string& error) {
     out = Action{};
     out.text = text;
     if (!ParseSeconds(time, out.time)) {
-        error =
-            "action " + eng::Excerpt(text, 60) + ": expected a time in seconds first (\"1.5 tap Canvas/Button\")";
+        error = "action " + eng::Excerpt(text, 60) +
+                ": expected a time in seconds first (\"1.5 tap Canvas/Button\")";
         return false;
     }
     auto needPath = [&](Verb v) {
