@@ -13,7 +13,9 @@ namespace {
 float Lattice(int x, int y, int period, uint32_t seed) {
     x = ((x % period) + period) % period;
     y = ((y % period) + period) % period;
-    return Hash01(static_cast<uint32_t>(x * 73856093) ^ static_cast<uint32_t>(y * 19349663) ^ seed);
+    // Hashed in unsigned arithmetic: the products wrap by design.
+    return Hash01(static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u ^
+                  seed);
 }
 
 float Noise(float x, float y, int period, uint32_t seed) {
