@@ -909,7 +909,7 @@ bool WriteSolutions(const std::string& content, const LevelReport& r, const Chec
     out << "# Level " << r.survey.level << ", \"" << r.survey.name
         << "\": a winning and a losing play, recorded by `latchworks check --record` (seed "
         << o.seed << ").\n"
-        << "# Replay one: latchworks run --no-save --level " << r.survey.level
+        << "# Replay one: latchworks run --no-save --scene InGame --level " << r.survey.level
         << " --script content/solutions/" << nn << ".txt#win --until outcome --seconds 60\n"
         << "[win]\n"
         << ScriptOf(r, r.shortestWin, "wins") << "[lose]\n"

@@ -67,6 +67,7 @@ options:
   --level N             store LEVELSUNLOCK = N before the scene starts
   --set KEY=VALUE       store a key before the scene starts; an integer when VALUE is one, else
                         text (repeatable)
+  --set-text KEY=VALUE  store a key as text, even when VALUE looks like a number (repeatable)
   --seed N              seed of the random source (default 1)
   --do "T VERB [PATH]; ..."
                         player actions at game time T seconds:
@@ -77,6 +78,11 @@ options:
                           click PATH   a button's click
                           reward       the ad service reports an earned reward
                           ads on|off   whether rewarded videos load
+                          store KEY=VALUE
+                                       a store write (an integer when VALUE is one)
+                          call PATH Component.Method [ARG]
+                                       a method a scene may wire to a button, on the
+                                       component of the object at PATH
   --script FILE[#PART]  more actions, one a line (# starts a comment); #PART picks the part
                         after a line "[PART]" (a recorded solution's win or lose)
   --seconds T           game seconds to run (default 10; in a window: until closed)
@@ -85,8 +91,13 @@ options:
   --screenshot FILE[@T] save a PNG at game time T (default: at the end); repeatable
   --size WxH            picture size of the headless run (default 540x960)
   --report FILE|-       write a JSON report (game time, outcome, log lines, stored keys,
-                        watched objects); - for standard output
-  --watch PATH          report the active flag and world position of this object (repeatable)
+                        sounds played, watched and traced objects); - for standard output
+  --watch PATH          report this object at the end: active flags, position, rotation, scale,
+                        velocity, kinematic switch, animator state and last triggers, text,
+                        class-level flags; also its same-named siblings and NAME(Clone)
+                        copies; it may appear later (repeatable)
+  --trace PATH[@STEP]   the same values every STEP game seconds (default: every frame) into
+                        the report's "trace" (repeatable)
 
 PATH is an object path from a scene root, e.g. Canvas/Pages/LevelFail.
 Exit status: 0 when the run completed, 2 for a bad option, an unknown path or a bad scene
@@ -110,7 +121,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
         }
         v = args[++i];
         // "--report --seed 3" forgot the file name; it must not become a file called "--seed".
-        if (v.size() > 1 && v[0] == '-' && v[1] == '-' && name != "--do" && name != "--set") {
+        if (v.size() > 1 && v[0] == '-' && v[1] == '-' && name != "--do" && name != "--set" &&
+            name != "--set-text") {
             error = name + " needs a value, got the option " + eng::Excerpt(v);
             return false;
         }
@@ -151,14 +163,14 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
                 return false;
             }
             out.level = static_cast<int>(n);
-        } else if (a == "--set") {
+        } else if (a == "--set" || a == "--set-text") {
             if (!value(a, v)) return false;
             size_t eq = v.find('=');
             if (eq == std::string::npos || eq == 0) {
-                error = "--set needs KEY=VALUE, got " + eng::Excerpt(v);
+                error = a + " needs KEY=VALUE, got " + eng::Excerpt(v);
                 return false;
             }
-            out.sets.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+            out.sets.push_back({v.substr(0, eq), v.substr(eq + 1), a == "--set-text"});
         } else if (a == "--seed") {
             long long n = 0;
             if (!value(a, v)) return false;
@@ -263,6 +275,23 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
                 return false;
             }
             out.watches.push_back(v);
+        } else if (a == "--trace") {
+            if (!value(a, v)) return false;
+            Trace t;
+            t.path = v;
+            size_t at = v.rfind('@');
+            if (at != std::string::npos) {
+                t.path = v.substr(0, at);
+                if (!ParseNumber(v.substr(at + 1), t.step) || t.step < 0) {
+                    error = "--trace needs PATH or PATH@SECONDS, got \"" + v + "\"";
+                    return false;
+                }
+            }
+            if (t.path.empty()) {
+                error = "--trace needs an object path";
+                return false;
+            }
+            out.traces.push_back(t);
         } else {
             error = "unknown option \"" + a + "\" (see --help)";
             return false;

@@ -18,6 +18,19 @@ struct Screenshot {
     std::optional<double> time;  // game seconds; empty: at the end of the run
 };
 
+// A key stored before the scene starts: an integer when the value is one, unless `asText`.
+struct StoreSet {
+    std::string key, value;
+    bool asText = false;
+};
+
+// A watched path whose values are written into the report every `step` game seconds (0: every
+// frame) as well as at the end.
+struct Trace {
+    std::string path;
+    double step = 0;
+};
+
 struct Options {
     Mode mode = Mode::Play;
     std::string dataDir;
@@ -25,7 +38,7 @@ struct Options {
     std::string contentDir;
     std::string scene;
     std::optional<int> level;
-    std::vector<std::pair<std::string, std::string>> sets;  // in command-line order
+    std::vector<StoreSet> sets;  // --set and --set-text, in command-line order
     uint64_t seed = 1;
     std::vector<Action> actions;  // sorted by time, stable
     double seconds = 10;
@@ -34,6 +47,7 @@ struct Options {
     std::vector<Screenshot> screenshots;
     std::string reportFile;  // "-" for standard output
     std::vector<std::string> watches;
+    std::vector<Trace> traces;
     int width = 540, height = 960;
 };
 

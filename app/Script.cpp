@@ -73,8 +73,33 @@ bool ParseAction(const std::string& raw, Action& out, std::string& error) {
         }
         return true;
     }
+    if (verb == "store") {
+        out.verb = Verb::Store;
+        size_t eq = rest.find('=');
+        if (eq == std::string::npos || eq == 0) {
+            error = "action " + eng::Excerpt(text, 60) + ": store needs KEY=VALUE";
+            return false;
+        }
+        out.arg = Trim(rest.substr(0, eq));
+        out.value = Trim(rest.substr(eq + 1));
+        return true;
+    }
+    if (verb == "call") {
+        out.verb = Verb::Call;
+        std::istringstream words(rest);
+        words >> out.arg >> out.member;
+        std::getline(words, out.value);
+        out.value = Trim(out.value);
+        size_t dot = out.member.find('.');
+        if (out.arg.empty() || dot == std::string::npos || dot == 0 ||
+            dot + 1 == out.member.size()) {
+            error = "action " + eng::Excerpt(text, 60) + ": call needs PATH Component.Method [ARG]";
+            return false;
+        }
+        return true;
+    }
     error = "action " + eng::Excerpt(text, 60) + ": unknown verb " + eng::Excerpt(verb) +
-            " (known: tap, press, release, click, reward, ads)";
+            " (known: tap, press, release, click, reward, ads, store, call)";
     return false;
 }
 

@@ -6,17 +6,21 @@
 //   click PATH    a button's click
 //   reward        the ad service reports an earned reward now
 //   ads on|off    whether rewarded videos load
+//   store KEY=VALUE                    a store write (an integer when VALUE is one, else text)
+//   call PATH Component.Method [ARG]   a method of a component, as a button would call it
 #include <string>
 #include <vector>
 
 namespace latchworks {
 
-enum class Verb { Tap, Press, Release, Click, Reward, Ads };
+enum class Verb { Tap, Press, Release, Click, Reward, Ads, Store, Call };
 
 struct Action {
     double time = 0;
     Verb verb = Verb::Tap;
-    std::string arg;   // object path, or "on"/"off" for ads
+    std::string arg;     // object path, "on"/"off" for ads, the key for store
+    std::string member;  // call: "Component.Method"
+    std::string value;   // store: the value; call: the argument as written (may be empty)
     std::string text;  // as written, for reports
 };
 

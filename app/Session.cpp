@@ -1,9 +1,10 @@
 #include "app/Session.h"
 
 #include <unistd.h>
-#include <algorithm>
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -15,10 +16,12 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/Watch.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/App.h"
 #include "engine/core/ContentData.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 #include "engine/platform/AdService.h"
 #include "engine/platform/Analytics.h"
 #include "engine/platform/DataFolder.h"
@@ -177,13 +180,8 @@ public:
             eng::Log::Write(l.level, l.text);
 
         if (o_.level) app_->store().setInt("LEVELSUNLOCK", *o_.level);
-        for (auto& [k, v] : o_.sets) {
-            long long n = 0;
-            if (ParseInt(v, n))
-                app_->store().setInt(k, n);
-            else
-                app_->store().setString(k, v);
-        }
+        for (auto& set : o_.sets)
+            storeValue(set.key, set.value, set.asText);
         app_->Get<eng::AdService>();
         app_->Get<eng::AudioSystem>();
 
@@ -199,7 +197,7 @@ public:
         app_->Get<eng::UrlOpener>().setLaunchesBrowser(window_);
         // Headless runs reach only loopback hosts unless a promotion catalogue is given.
         bool catalogueGiven = std::any_of(o_.sets.begin(), o_.sets.end(),
-                                          [](auto& kv) { return kv.first == "PromoCatalogue"; });
+                                          [](auto& set) { return set.key == "PromoCatalogue"; });
         app_->Get<eng::HttpClient>().setRemoteAllowed(window_ || catalogueGiven);
         app_->Get<eng::HttpClient>().setPacedWithGameTime(!window_);
         if (!o_.noSave)
@@ -229,8 +227,9 @@ public:
         } catch (const eng::SceneError& e) {
             return fail(2, std::string("scene \"") + scene_ + "\": " + e.what());
         }
-        for (auto& w : o_.watches)
-            if (!eng::FindObject(w)) return fail(2, "--watch: no object " + eng::Excerpt(w, 120));
+        // Watched and traced paths may name objects made or moved there later.
+        nextTrace_.assign(o_.traces.size(), 0.0);
+        traced_.assign(o_.traces.size(), json::array());
 
         int status = window_ ? loopWindow() : loopHeadless();
         if (status != 0) return status;
@@ -275,6 +274,93 @@ private:
         return "Example";
     }
 
+    void storeValue(const std::string& key, const std::string& value, bool asText) {
+        long long n = 0;
+        if (!asText && ParseInt(value, n))
+            app_->store().setInt(key, n);
+        else
+            app_->store().setString(key, value);
+    }
+
+    void sampleTraces(double t) {
+        for (size_t i = 0; i < o_.traces.size(); ++i) {
+            if (t + kTimeSlack < nextTrace_[i]) continue;
+            json sample = DescribeWatchedPath(o_.traces[i].path);
+            sample["time"] = std::round(t * 1e4) / 1e4;
+            traced_[i].push_back(std::move(sample));
+            nextTrace_[i] = o_.traces[i].step > 0 ? nextTrace_[i] + o_.traces[i].step : t;
+            if (nextTrace_[i] < t - kTimeSlack) nextTrace_[i] = t + o_.traces[i].step;
+        }
+    }
+
+    // A method of a component, as a scene's button would call it; the argument is read the way
+    // the method takes it. False with `why` when the call cannot be made.
+    bool callMethod(const Action& a, std::string& why) {
+        eng::Object* obj = eng::FindObject(a.arg);
+        if (!obj) {
+            why = "no object \"" + a.arg + "\"";
+            return false;
+        }
+        size_t dot = a.member.find('.');
+        std::string type = a.member.substr(0, dot), method = a.member.substr(dot + 1);
+        if (type == "Object" || type == "GameObject") {
+            if (method != "SetActive" || (a.value != "true" && a.value != "false")) {
+                why = "an object call knows only SetActive true|false";
+                return false;
+            }
+            obj->SetActive(a.value == "true");
+            return true;
+        }
+        eng::Component* c = obj->FindComponentByType(type);
+        if (!c) {
+            why = "\"" + a.arg + "\" has no " + type;
+            return false;
+        }
+        const eng::MethodInfo* m = c->type() ? c->type()->findMethod(method) : nullptr;
+        if (!m) {
+            why = type + " has no callable method \"" + method + "\"";
+            return false;
+        }
+        eng::MethodArg arg;
+        arg.kind = m->argKind;
+        const std::string& v = a.value;
+        auto wrong = [&](const char* kind) {
+            why = type + "." + method + " takes " + kind + ", got \"" + v + "\"";
+            return false;
+        };
+        long long n = 0;
+        char* end = nullptr;
+        switch (m->argKind) {
+            case eng::MethodArg::Kind::None:
+                if (!v.empty()) return wrong("no argument");
+                break;
+            case eng::MethodArg::Kind::Bool:
+                if (v != "true" && v != "false") return wrong("true or false");
+                arg.b = v == "true";
+                break;
+            case eng::MethodArg::Kind::Int:
+                if (!ParseInt(v, n) || n < INT32_MIN || n > INT32_MAX) return wrong("an integer");
+                arg.i = static_cast<int>(n);
+                break;
+            case eng::MethodArg::Kind::Float:
+                arg.f = std::strtof(v.c_str(), &end);
+                if (v.empty() || end != v.c_str() + v.size() || !std::isfinite(arg.f))
+                    return wrong("a number");
+                break;
+            case eng::MethodArg::Kind::String:
+                arg.s = v.size() >= 2 && v.front() == '"' && v.back() == '"'
+                            ? v.substr(1, v.size() - 2)
+                            : v;
+                break;
+            case eng::MethodArg::Kind::Object:
+                arg.object = eng::FindObject(v);
+                if (!arg.object) return wrong("an object path");
+                break;
+        }
+        m->call(*c, arg);
+        return true;
+    }
+
     int fail(int status, const std::string& message) {
         std::cerr << "latchworks: " << message << "\n";
         return status;
@@ -292,6 +378,7 @@ private:
             rec_.actions.push_back({t, a.text, result});
             rec_.collectLog(t);
         }
+        sampleTraces(t);
         for (size_t i = 0; i < o_.screenshots.size(); ++i) {
             const Screenshot& s = o_.screenshots[i];
             if (taken_[i] || !s.time || *s.time > t + kTimeSlack) continue;
@@ -354,6 +441,14 @@ private:
             case Verb::Ads:
                 app_->Get<eng::AdService>().setAdsAvailable(a.arg == "on");
                 break;
+            case Verb::Store:
+                storeValue(a.arg, a.value, false);
+                break;
+            case Verb::Call: {
+                std::string why;
+                if (!callMethod(a, why)) return fail(2, where + why);
+                break;
+            }
         }
         return 0;
     }
@@ -471,19 +566,30 @@ private:
                         {"unsaved", health.unsaved},
                         {"problem", health.problem.empty() ? json(nullptr) : json(health.problem)}};
         json watch = json::object();
-        for (auto& w : o_.watches) {
-            eng::Object* obj = eng::FindObject(w);
-            if (!obj) {
-                watch[w] = {{"exists", false}};
-                continue;
-            }
-            eng::Vec3 p = obj->transform().position();
-            watch[w] = {{"exists", true},
-                        {"active", obj->activeInHierarchy()},
-                        {"activeSelf", obj->activeSelf()},
-                        {"position", {p.x, p.y, p.z}}};
-        }
+        for (auto& w : o_.watches)
+            watch[w] = DescribeWatchedPath(w);
         j["watch"] = watch;
+        json trace = json::object();
+        for (size_t i = 0; i < o_.traces.size(); ++i) {
+            json& samples = trace[o_.traces[i].path];
+            if (samples.is_null()) samples = json::array();
+            for (auto& s : traced_[i])
+                samples.push_back(s);
+        }
+        j["trace"] = trace;
+        json sounds = json::array();
+        for (const eng::PlayRecord& p : app_->Get<eng::AudioSystem>().plays())
+            sounds.push_back(
+                {{"clip", p.clip},
+                 {"time", std::round(p.startTime * 1e4) / 1e4},
+                 {"stopTime",
+                  p.stopTime < 0 ? json(nullptr) : json(std::round(p.stopTime * 1e4) / 1e4)},
+                 {"source", p.source},
+                 {"loop", p.loop},
+                 {"oneShot", p.oneShot},
+                 {"muted", p.muted},
+                 {"volume", std::round(p.volume * 1e4) / 1e4}});
+        j["sounds"] = sounds;
         json actions = json::array();
         for (auto& a : rec_.actions)
             actions.push_back(
@@ -536,6 +642,8 @@ private:
     std::string scene_;
     size_t next_ = 0;
     std::vector<bool> taken_;  // one a screenshot, in command-line order
+    std::vector<double> nextTrace_;  // game time of each trace's next sample
+    std::vector<json> traced_;       // each trace's samples so far
     Record rec_;
 };
 

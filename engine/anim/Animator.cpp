@@ -288,6 +288,8 @@ void Animator::applyTrigger(const std::string& trigger) {
 }
 
 void Animator::SetTrigger(const std::string& trigger) {
+    if (recentTriggers_.size() >= kRecentTriggers) recentTriggers_.erase(recentTriggers_.begin());
+    recentTriggers_.push_back(trigger);
     const AnimatorController* c = controller.get();
     if (!c) {
         Log::Warning(describe() + ": no controller for trigger \"" + trigger + "\"");

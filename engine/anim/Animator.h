@@ -149,6 +149,9 @@ public:
     size_t pendingTriggerCount() const { return pending_.size(); }
     // Times the current state has been entered since the last reset (restarts included).
     int stateEnterCount() const { return enterCount_; }
+    // The last triggers fired on it, oldest first, whether or not they led anywhere (reports).
+    static constexpr size_t kRecentTriggers = 8;
+    const std::vector<std::string>& recentTriggers() const { return recentTriggers_; }
 
     void Awake() override;
     void OnEnable() override;
@@ -174,6 +177,7 @@ private:
     bool setUp_ = false;
     bool awake_ = false;
     std::vector<std::string> pending_;
+    std::vector<std::string> recentTriggers_;
     std::shared_ptr<const AnimatorController> bound_;  // controller the rest pose was taken for
     std::shared_ptr<Rest> rest_;
 };

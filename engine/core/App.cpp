@@ -97,8 +97,8 @@ App::~App() {
     invokes_.clear();
     systems_.clear();
     pickers_.clear();
-    // A service may look up another while it is destroyed: it finds none, instead of reading
-    // the table in the middle of being cleared.
+    // A service's destructor may look others up (a pass removed from the renderer): it finds
+    // none, instead of reading the map while it is being emptied.
     auto services = std::move(services_);
     services_.clear();
     services.clear();

@@ -238,12 +238,14 @@ Component* Object::AddComponent(const TypeInfo& type) {
     Component* raw = c.get();
     c->type_ = &type;
     c->hooks_ = type.hooks;
+    c->contactHooks_ = type.contactHooks;
     attach(std::move(c));
     return raw;
 }
 
 void Object::attach(std::unique_ptr<Component> c) {
     c->object_ = this;
+    contactHooks_ |= c->contactHooks_;
     Component* raw = c.get();
     components_.push_back(std::move(c));
     if (activeInHierarchy_ && !destroyPending_) {

@@ -28,6 +28,26 @@ enum HookBits : uint8_t {
     kHookLateUpdate = 8,
 };
 
+// Which contact and trigger handlers a class overrides, also found at compile time: the physics
+// worlds deliver an event only to components that handle it, and keep no pair whose objects
+// handle nothing of their world.
+enum ContactHookBits : uint16_t {
+    kOnCollisionEnter = 1 << 0,
+    kOnCollisionStay = 1 << 1,
+    kOnCollisionExit = 1 << 2,
+    kOnTriggerEnter = 1 << 3,
+    kOnTriggerStay = 1 << 4,
+    kOnTriggerExit = 1 << 5,
+    kOnCollisionEnter2D = 1 << 6,
+    kOnCollisionStay2D = 1 << 7,
+    kOnCollisionExit2D = 1 << 8,
+    kOnTriggerEnter2D = 1 << 9,
+    kOnTriggerStay2D = 1 << 10,
+    kOnTriggerExit2D = 1 << 11,
+    kContactHooks3D = 0x3f,
+    kContactHooks2D = 0xfc0,
+};
+
 class Component : public Referenceable {
 public:
     Component() = default;
@@ -37,6 +57,7 @@ public:
     Object* gameObject() const { return object_; }
     Transform& transform() const;
     const TypeInfo* type() const { return type_; }
+    uint16_t contactHooks() const { return contactHooks_; }
     std::string typeName() const;
 
     bool enabled() const { return enabled_; }
@@ -108,6 +129,7 @@ private:
     bool startQueued_ = false;
     bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
     uint8_t hooks_ = 0;
+    uint16_t contactHooks_ = 0;  // ContactHookBits of the class
     int updateSlot_ = -1, fixedSlot_ = -1, lateSlot_ = -1;
     int hostedRoutines_ = 0;
 
@@ -126,6 +148,28 @@ constexpr uint8_t HooksOf() {
         h |= kHookFixedUpdate;
     if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>)
         h |= kHookLateUpdate;
+    return h;
+}
+
+template <class T>
+constexpr uint16_t ContactHooksOf() {
+    using Handler = void (Component::*)(const Collision&);
+    uint16_t h = 0;
+#define ENG_CONTACT_HOOK(name) \
+    if constexpr (!std::is_same_v<decltype(&T::name), Handler>) h |= k##name;
+    ENG_CONTACT_HOOK(OnCollisionEnter)
+    ENG_CONTACT_HOOK(OnCollisionStay)
+    ENG_CONTACT_HOOK(OnCollisionExit)
+    ENG_CONTACT_HOOK(OnTriggerEnter)
+    ENG_CONTACT_HOOK(OnTriggerStay)
+    ENG_CONTACT_HOOK(OnTriggerExit)
+    ENG_CONTACT_HOOK(OnCollisionEnter2D)
+    ENG_CONTACT_HOOK(OnCollisionStay2D)
+    ENG_CONTACT_HOOK(OnCollisionExit2D)
+    ENG_CONTACT_HOOK(OnTriggerEnter2D)
+    ENG_CONTACT_HOOK(OnTriggerStay2D)
+    ENG_CONTACT_HOOK(OnTriggerExit2D)
+#undef ENG_CONTACT_HOOK
     return h;
 }
 
@@ -215,6 +259,7 @@ public:
         T* raw = c.get();
         c->type_ = TypeRegistry::Of<T>();
         c->hooks_ = HooksOf<T>();
+        c->contactHooks_ = ContactHooksOf<T>();
         attach(std::move(c));
         return raw;
     }
@@ -248,6 +293,8 @@ public:
         return out;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // The contact and trigger handlers of all its components (ContactHookBits).
+    uint16_t contactHooks() const { return contactHooks_; }
     Component* FindComponentByType(const std::string& typeName) const;
 
     bool dontDestroyOnLoad() const { return dontDestroyOnLoad_; }
@@ -288,6 +335,7 @@ private:
     uint64_t seq_ = 0;
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
+    uint16_t contactHooks_ = 0;
 
 public:
     // Engine bookkeeping.

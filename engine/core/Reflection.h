@@ -29,6 +29,8 @@ class Transform;
 struct TypeInfo;
 template <class T>
 constexpr uint8_t HooksOf();
+template <class T>
+constexpr uint16_t ContactHooksOf();
 
 // Read-only view of one value of a data file (JSON underneath; the game never sees JSON).
 class DataValue {
@@ -285,6 +287,7 @@ struct TypeInfo {
     std::string baseName;  // registered base class whose fields and methods are inherited
     std::function<std::unique_ptr<Component>()> create;
     uint8_t hooks = 0;                // HookBits of the class
+    uint16_t contactHooks = 0;        // ContactHookBits of the class
     std::vector<FieldInfo> fields;    // own fields only; see findField
     std::vector<MethodInfo> methods;  // own methods only; see findMethod
     const FieldInfo* findField(const std::string& n) const;
@@ -374,6 +377,7 @@ public:
             info->name = name;
             info->create = [] { return std::unique_ptr<Component>(new T()); };
             info->hooks = HooksOf<T>();
+            info->contactHooks = ContactHooksOf<T>();
             TypeBuilder<T> b(*info);
             T::Reflect(b);
             TypeInfo* raw = info.get();

@@ -6,33 +6,42 @@ namespace {
 
 using Handler = void (Component::*)(const Collision&);
 
-Handler PickHandler(EventKind kind, bool trigger, bool is2D) {
+struct HandlerBit {
+    Handler handler;
+    uint16_t bit;
+};
+
+HandlerBit PickHandler(EventKind kind, bool trigger, bool is2D) {
     if (is2D) {
         if (trigger)
-            return kind == EventKind::Enter  ? &Component::OnTriggerEnter2D
-                   : kind == EventKind::Stay ? &Component::OnTriggerStay2D
-                                             : &Component::OnTriggerExit2D;
-        return kind == EventKind::Enter  ? &Component::OnCollisionEnter2D
-               : kind == EventKind::Stay ? &Component::OnCollisionStay2D
-                                         : &Component::OnCollisionExit2D;
+            return kind == EventKind::Enter
+                       ? HandlerBit{&Component::OnTriggerEnter2D, kOnTriggerEnter2D}
+                   : kind == EventKind::Stay
+                       ? HandlerBit{&Component::OnTriggerStay2D, kOnTriggerStay2D}
+                       : HandlerBit{&Component::OnTriggerExit2D, kOnTriggerExit2D};
+        return kind == EventKind::Enter
+                   ? HandlerBit{&Component::OnCollisionEnter2D, kOnCollisionEnter2D}
+               : kind == EventKind::Stay
+                   ? HandlerBit{&Component::OnCollisionStay2D, kOnCollisionStay2D}
+                   : HandlerBit{&Component::OnCollisionExit2D, kOnCollisionExit2D};
     }
     if (trigger)
-        return kind == EventKind::Enter  ? &Component::OnTriggerEnter
-               : kind == EventKind::Stay ? &Component::OnTriggerStay
-                                         : &Component::OnTriggerExit;
-    return kind == EventKind::Enter  ? &Component::OnCollisionEnter
-           : kind == EventKind::Stay ? &Component::OnCollisionStay
-                                     : &Component::OnCollisionExit;
+        return kind == EventKind::Enter  ? HandlerBit{&Component::OnTriggerEnter, kOnTriggerEnter}
+               : kind == EventKind::Stay ? HandlerBit{&Component::OnTriggerStay, kOnTriggerStay}
+                                         : HandlerBit{&Component::OnTriggerExit, kOnTriggerExit};
+    return kind == EventKind::Enter  ? HandlerBit{&Component::OnCollisionEnter, kOnCollisionEnter}
+           : kind == EventKind::Stay ? HandlerBit{&Component::OnCollisionStay, kOnCollisionStay}
+                                     : HandlerBit{&Component::OnCollisionExit, kOnCollisionExit};
 }
 
 // Components may be added by a handler; walk by index and re-read the size. Objects and
 // components are never freed during delivery (destruction waits for the end of the frame).
-void CallAll(Object* obj, Handler h, const Collision& c) {
-    if (!obj || obj->destroyed()) return;
+void CallAll(Object* obj, HandlerBit h, const Collision& c) {
+    if (!obj || !(obj->contactHooks() & h.bit) || obj->destroyed()) return;
     const auto& comps = obj->components();
     for (size_t i = 0; i < comps.size(); ++i) {
         Component* comp = comps[i].get();
-        if (comp) (comp->*h)(c);
+        if (comp && (comp->contactHooks() & h.bit)) (comp->*h.handler)(c);
     }
 }
 
@@ -44,7 +53,11 @@ void DeliverEvent(const ContactEvent& ev, const SlotTable& slots, bool is2D) {
     const Slot sa = slots[ev.a];
     const Slot sb = slots[ev.b];
     if (!sa.object || !sb.object) return;
-    Handler h = PickHandler(ev.kind, ev.trigger, is2D);
+    const HandlerBit h = PickHandler(ev.kind, ev.trigger, is2D);
+    const uint16_t handled = sa.object->contactHooks() | sb.object->contactHooks() |
+                             (sa.bodyObject ? sa.bodyObject->contactHooks() : 0) |
+                             (sb.bodyObject ? sb.bodyObject->contactHooks() : 0);
+    if (!(handled & h.bit)) return;
 
     Collision ca;
     ca.other = sb.object;
@@ -79,6 +92,12 @@ void ContactBook::endContacts(uint32_t slot) {
         const ContactEvent e = ends_[i];
         DeliverEvent(e, slots_, is2D_);
     }
+    ends_.resize(from);
+}
+
+void ContactBook::dropContacts(uint32_t slot) {
+    const size_t from = ends_.size();
+    pairs_.removeCollider(slot, ends_);
     ends_.resize(from);
 }
 

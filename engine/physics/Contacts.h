@@ -259,12 +259,18 @@ public:
 
     // Every pair with this collider ends at once, delivered now (its parties still exist).
     void endContacts(uint32_t slot);
+    // The collider's pairs end without events (a collider switched off by code: the party that
+    // switched it off looks after whoever stood on it).
+    void dropContacts(uint32_t slot);
     // The world is going: colliders leave without events.
     void tearDown() { tearingDown_ = true; }
 
     void beginStep() { pairs_.beginStep(); }
+    // A pair none of whose objects handles this world's events is not kept: it costs nothing
+    // beyond the physics library's own bookkeeping (a handler added later sees it begin).
     void touch(uint32_t a, uint32_t b, bool trigger, Vec3 normal, const Vec3* points, int count,
                Vec3 relVel) {
+        if (!(handles(slots_[a]) || handles(slots_[b]))) return;
         pairs_.touch(a, b, slots_, trigger, normal, points, count, relVel);
     }
     void endStep() {
@@ -277,6 +283,12 @@ public:
     size_t touchingPairs() const { return pairs_.size(); }
 
 private:
+    bool handles(const Slot& s) const {
+        const uint16_t mask = is2D_ ? kContactHooks2D : kContactHooks3D;
+        return (s.object && (s.object->contactHooks() & mask)) ||
+               (s.bodyObject && (s.bodyObject->contactHooks() & mask));
+    }
+
     bool is2D_;
     bool tearingDown_ = false;
     SlotTable slots_;

@@ -130,7 +130,8 @@ void Collider2D::OnEnable() {
     App::current().Get<PhysicsWorld2D>().impl().addShape(this);
 }
 void Collider2D::OnDisable() {
-    if (impl_) impl_->world->removeShape(this);
+    // Switched off itself (not its object): no contact-ends, see removeShape.
+    if (impl_) impl_->world->removeShape(this, !enabled());
 }
 Collider2D::~Collider2D() {
     if (impl_) impl_->world->removeShape(this);

@@ -135,7 +135,8 @@ struct World2DImpl : b2DestructionListener {
 
     void addShape(Collider2D* c);
 
-    void removeShape(Collider2D* c);
+    // `quietly`: the collider was switched off, its contacts end without events.
+    void removeShape(Collider2D* c, bool quietly = false);
 
     // Puts the collider's fixtures on its body (or on a static body of its own) and builds them.
     void attachShape(Shape2D* s);

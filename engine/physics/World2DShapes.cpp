@@ -126,10 +126,13 @@ void World2DImpl::addShape(Collider2D* c) {
     attachShape(s);
 }
 
-void World2DImpl::removeShape(Collider2D* c) {
+void World2DImpl::removeShape(Collider2D* c, bool quietly) {
     Shape2D* s = c->impl_;
     if (!s) return;
-    contacts.endContacts(s->slot);
+    if (quietly)
+        contacts.dropContacts(s->slot);
+    else
+        contacts.endContacts(s->slot);
     destroyFixtures(*s);
     if (s->body) {
         auto& list = s->body->shapes;

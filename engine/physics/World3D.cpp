@@ -24,6 +24,10 @@ namespace phys {
 
 World3DImpl::World3DImpl(App& a) : app(a) {
     world.setGravity(B(gravity));
+    // A box landing flat meets the floor along a face, not at one corner: the general convex
+    // routine gathers several points at the first touch (one point would tip a falling
+    // character over as it lands).
+    config.setConvexConvexMultipointIterations(3, 3);
     // Flush boxes: the box-box routine reports nothing at zero distance; the general convex
     // routine reports points within the breaking threshold.
     dispatcher.registerCollisionCreateFunc(
@@ -175,8 +179,16 @@ void World3DImpl::applySettings(Body3D& b, bool force) {
             flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
             b.rb->setLinearVelocity(btVector3(0, 0, 0));
             b.rb->setAngularVelocity(btVector3(0, 0, 0));
+            r.velocity_ = r.angularVelocity_ = {};
         } else {
+            // Bullet infers a kinematic body's velocity from its moves; a body let go starts
+            // from rest, or from the velocity code gave it while it was kinematic.
             flags &= ~btCollisionObject::CF_KINEMATIC_OBJECT;
+            b.rb->setLinearVelocity(B(r.velocity_));
+            b.rb->setAngularVelocity(B(r.angularVelocity_));
+            b.rb->setInterpolationLinearVelocity(btVector3(0, 0, 0));
+            b.rb->setInterpolationAngularVelocity(btVector3(0, 0, 0));
+            b.rescale = true;
         }
         b.rb->setCollisionFlags(flags);
         b.rb->setActivationState(DISABLE_DEACTIVATION);
@@ -229,15 +241,16 @@ void World3DImpl::syncBody(Body3D& b) {
     Rigidbody& r = *b.comp;
     Transform& tf = r.object().transform();
     uint64_t v = tf.poseVersion();
-    if (v != b.version) {
+    if (v != b.version || b.rescale) {
         b.version = v;
+        b.rescale = false;
         btTransform t = PoseOf(tf);
         b.rb->setWorldTransform(t);
         if (!r.isKinematic()) b.rb->setInterpolationWorldTransform(t);
         // Rescaled with its object: rebuild (rebuilding reorders the lists, so gather first).
         Vec3 scale = Abs(tf.lossyScale());
         auto stale = [&](Shape3D* s) {
-            return &s->comp->object() == &r.object() && scale != s->appliedScale;
+            return &s->comp->object() == &r.object() && ScaleStale(*s, scale);
         };
         if (std::any_of(b.solids.begin(), b.solids.end(), stale) ||
             std::any_of(b.triggers.begin(), b.triggers.end(), stale)) {
@@ -278,10 +291,97 @@ void World3DImpl::step(float dt) {
         syncShape(*shapes[i]);
     for (Body3D* b : bodies)
         syncBody(*b);
+    for (Body3D* b : bodies)
+        b->stepStartRotation = b->rb->getWorldTransform().getRotation();
     world.stepSimulation(dt, 0, dt);
+    liftOutOfFloors();
     for (Body3D* b : bodies)
         writeBack(*b);
     gather();
+}
+
+namespace {
+
+// The deepest point between one body and another collider, and the way out for the body.
+struct DeepestPoint : btCollisionWorld::ContactResultCallback {
+    const btCollisionObject* self;
+    float depth = 0;
+    btVector3 out{0, 0, 0};
+    explicit DeepestPoint(const btCollisionObject* s) : self(s) {}
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+        float d = -static_cast<float>(cp.getDistance());
+        if (d > depth) {
+            depth = d;
+            // The normal points from the second party towards the first.
+            out = a->getCollisionObject() == self ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+        }
+        return 0;
+    }
+};
+
+}  // namespace
+
+void World3DImpl::liftOutOfFloors() {
+    // Deeper than this a landing is lifted back to it: resting contacts are left alone.
+    constexpr float kAllowedDepth = 0.5f * PhysicsWorld3D::kContactSkin;
+    auto isFree = [](const btCollisionObject* o) {
+        const btRigidBody* rb = btRigidBody::upcast(o);
+        return rb && o->getUserIndex() == kTagBody && !rb->isStaticOrKinematicObject();
+    };
+    int n = dispatcher.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        const btCollisionObject* o0 = m->getBody0();
+        const btCollisionObject* o1 = m->getBody1();
+        if (!o0->hasContactResponse() || !o1->hasContactResponse()) continue;
+        bool free0 = isFree(o0), free1 = isFree(o1);
+        if (free0 == free1) continue;  // two free bodies: the solver's business
+        // The points were measured before this step's motion: measure them where it ended
+        // (the points stay; Bullet's own refresh would drop those the motion slid along).
+        const btTransform& t0 = o0->getWorldTransform();
+        const btTransform& t1 = o1->getWorldTransform();
+        float deepest = -kAllowedDepth;
+        btVector3 normal(0, 0, 0);
+        for (int j = 0; j < m->getNumContacts(); ++j) {
+            const btManifoldPoint& pt = m->getContactPoint(j);
+            float d = static_cast<float>(
+                (t0(pt.m_localPointA) - t1(pt.m_localPointB)).dot(pt.m_normalWorldOnB));
+            if (d < deepest) {
+                deepest = d;
+                normal = pt.m_normalWorldOnB;
+            }
+        }
+        if (deepest >= -kAllowedDepth) continue;
+        // Measured afresh where the step ended, a few times: a deep landing's first way out
+        // need not be the whole way.
+        btCollisionObject* freeObj = const_cast<btCollisionObject*>(free0 ? o0 : o1);
+        btCollisionObject* floorObj = const_cast<btCollisionObject*>(free0 ? o1 : o0);
+        auto* body = static_cast<Body3D*>(freeObj->getUserPointer());
+        // A landing does not tip the body over: it keeps the attitude it fell with (the
+        // solver's first answer to a deep landing is lopsided).
+        btTransform level = body->rb->getWorldTransform();
+        level.setRotation(body->stepStartRotation);
+        body->rb->setWorldTransform(level);
+        body->rb->setAngularVelocity(btVector3(0, 0, 0));
+        for (int pass = 0; pass < 3; ++pass) {
+            DeepestPoint q(freeObj);
+            world.contactPairTest(freeObj, floorObj, q);
+            if (q.depth <= kAllowedDepth) break;
+            btTransform t = body->rb->getWorldTransform();
+            t.setOrigin(t.getOrigin() + q.out * (q.depth - kAllowedDepth));
+            body->rb->setWorldTransform(t);
+            body->rb->setInterpolationWorldTransform(t);
+            btVector3 vel = body->rb->getLinearVelocity();
+            btScalar into = vel.dot(q.out);
+            if (into < 0) body->rb->setLinearVelocity(vel - q.out * into);
+        }
+        // The step's contact report reads these points: the body touches the floor now.
+        for (int j = 0; j < m->getNumContacts(); ++j) {
+            btManifoldPoint& pt = m->getContactPoint(j);
+            pt.m_distance1 = std::max(static_cast<float>(pt.m_distance1), -kAllowedDepth);
+        }
+    }
 }
 
 Vec3 World3DImpl::PointVelocity(const btCollisionObject* o, const btVector3& p) {

@@ -22,6 +22,8 @@ void Rigidbody::setConstraints(RigidbodyConstraints c) {
 }
 
 Vec3 Rigidbody::velocity() const {
+    // Switched by code since the last step: what the next step starts from.
+    if (impl_ && impl_->appliedKinematic != isKinematic_) return isKinematic_ ? Vec3{} : velocity_;
     return impl_ ? phys::V(impl_->rb->getLinearVelocity()) : velocity_;
 }
 void Rigidbody::setVelocity(Vec3 v) {
@@ -133,7 +135,8 @@ void Collider::OnEnable() {
     App::current().Get<PhysicsWorld3D>().impl().addShape(this);
 }
 void Collider::OnDisable() {
-    if (impl_) impl_->world->removeShape(this);
+    // Switched off itself (not its object): no contact-ends, see removeShape.
+    if (impl_) impl_->world->removeShape(this, !enabled());
 }
 Collider::~Collider() {
     if (impl_) impl_->world->removeShape(this);

@@ -68,6 +68,7 @@ struct Shape3D {
     btTransform local = btTransform::getIdentity();  // pose in the body's frame
     ShapeKey3 applied;
     Vec3 appliedScale{1, 1, 1};
+    bool sized = false;  // appliedScale holds the scale of a build
     uint64_t version = 0;
     // Scaled dimensions for point tests.
     Collider::Kind kind = Collider::Kind::None;
@@ -90,6 +91,8 @@ struct Body3D {
     float appliedMass = 1, appliedDrag = 0, appliedAngDrag = 0;
     Vec3 pendingDv, pendingDw, pendingAngularImpulse;
     bool compoundDirty = true;
+    btQuaternion stepStartRotation = btQuaternion::getIdentity();
+    bool rescale = false;  // shapes to be checked against the scale (let go by code)
     bool added = false;
 };
 
@@ -139,7 +142,8 @@ struct World3DImpl {
 
     void addShape(Collider* c);
 
-    void removeShape(Collider* c);
+    // `quietly`: the collider was switched off, its contacts end without events.
+    void removeShape(Collider* c, bool quietly = false);
 
     void detachShape(Shape3D& s);
 
@@ -150,6 +154,16 @@ struct World3DImpl {
     void rebuildShape(Shape3D& s) { attachShape(&s); }
 
     void syncShape(Shape3D& s);
+    // The scale a shape is built at for its object's scale `now`: the object's, except that a
+    // kinematic body's shapes never shrink with it (a character shrinking into a magic hole keeps
+    // its footprint, so its floor holds); they take the object's scale again once it is dynamic.
+    static Vec3 BuildScale(const Shape3D& s, Vec3 now);
+    static bool ScaleStale(const Shape3D& s, Vec3 now) {
+        return BuildScale(s, now) != s.appliedScale;
+    }
+    // Dynamic bodies that ended the step sunk into a static or kinematic collider (a fast landing)
+    // are put back on its surface, within the contact skin.
+    void liftOutOfFloors();
 
     // The shape of a collision object; for a body, its compound child `index`.
     Shape3D* shapeOf(const btCollisionObject* o, int index) const;

@@ -48,6 +48,11 @@ ShapeKey3 KeyOf(const Collider& c) {
     return k;
 }
 
+// Bullet rounds a box's edges with its collision margin. Rounded edges end a floor contact while
+// the character still overlaps the floor's top, and its side face then catches him as he falls;
+// boxes keep square edges (a margin well inside the contact skin).
+constexpr float kBoxMargin = 0.1f * PhysicsWorld3D::kContactSkin;
+
 template <class Shape>
 struct Skinned : Shape {
     using Shape::Shape;
@@ -72,10 +77,13 @@ void World3DImpl::addShape(Collider* c) {
     attachShape(s);
 }
 
-void World3DImpl::removeShape(Collider* c) {
+void World3DImpl::removeShape(Collider* c, bool quietly) {
     Shape3D* s = c->impl_;
     if (!s) return;
-    contacts.endContacts(s->slot);
+    if (quietly)
+        contacts.dropContacts(s->slot);
+    else
+        contacts.endContacts(s->slot);
     detachShape(*s);
     delete s->shape;
     contacts.releaseCollider(s->slot);
@@ -108,8 +116,9 @@ void World3DImpl::buildShape(Shape3D& s) {
     Transform& tf = c.object().transform();
     s.applied = KeyOf(c);
     s.version = tf.poseVersion();
-    Vec3 sc = Abs(tf.lossyScale());
+    Vec3 sc = BuildScale(s, Abs(tf.lossyScale()));
     s.appliedScale = sc;
+    s.sized = true;
     delete s.shape;
     s.shape = nullptr;
     s.kind = c.kind();
@@ -122,7 +131,7 @@ void World3DImpl::buildShape(Shape3D& s) {
             h = {std::max(h.x, 1e-3f), std::max(h.y, 1e-3f), std::max(h.z, 1e-3f)};
             s.half = h;
             auto* box = new Skinned<btBoxShape>(B(h));
-            box->setMargin(std::min(0.04f, std::min(h.x, std::min(h.y, h.z)) * 0.5f));
+            box->setMargin(kBoxMargin);
             s.shape = box;
             break;
         }
@@ -209,6 +218,12 @@ void World3DImpl::attachShape(Shape3D* s) {
     }
 }
 
+Vec3 World3DImpl::BuildScale(const Shape3D& s, Vec3 now) {
+    if (!s.sized || !s.body || !s.body->comp->isKinematic()) return now;
+    return {std::max(now.x, s.appliedScale.x), std::max(now.y, s.appliedScale.y),
+            std::max(now.z, s.appliedScale.z)};
+}
+
 void World3DImpl::syncShape(Shape3D& s) {
     if (!(KeyOf(*s.comp) == s.applied)) {
         rebuildShape(s);
@@ -227,7 +242,7 @@ void World3DImpl::syncShape(Shape3D& s) {
     }
     if (!s.body) {
         s.version = v;
-        if (Abs(tf.lossyScale()) != s.appliedScale) {
+        if (ScaleStale(s, Abs(tf.lossyScale()))) {
             rebuildShape(s);
             return;
         }
@@ -243,7 +258,7 @@ void World3DImpl::syncShape(Shape3D& s) {
         btTransform local = PoseOf(s.body->comp->object().transform()).inverse() * worldPose;
         if ((local.getOrigin() - s.local.getOrigin()).length() > 1e-4f ||
             !(V(local.getRotation()).approx(V(s.local.getRotation()))) ||
-            Abs(tf.lossyScale()) != s.appliedScale)
+            ScaleStale(s, Abs(tf.lossyScale())))
             rebuildShape(s);
     }
 }

@@ -22,8 +22,8 @@
 namespace eng {
 
 struct HttpLimits {
-    long connectTimeoutMs = 5000;
-    long totalTimeoutMs = 10000;  // the whole request, redirects included
+    long connectTimeoutMs = 4000;
+    long totalTimeoutMs = 8000;  // the whole request, redirects included
     size_t maxBytes = 512 * 1024;
     int maxRedirects = 3;
 };

@@ -1,7 +1,8 @@
 #pragma once
 // Shows each delivered local notification as a banner across the top of the play area for a few
 // seconds (this desktop device has no system notifications): the title over the body, on a
-// dark card. Created by the program; banners queue one under the other, at most three.
+// dark card. A service of the app (its drawing pass lives as long as the app and the renderer);
+// banners queue one under the other, at most three.
 #include <string>
 #include <vector>
 
@@ -17,7 +18,6 @@ public:
     static constexpr size_t kMaxShown = 3;
 
     explicit NotificationBanner(App& app);
-    ~NotificationBanner() override;
 
     struct Shown {
         std::string title;
@@ -27,6 +27,8 @@ public:
     const std::vector<Shown>& shown() const { return shown_; }
 
     void Frame(float dt) override;
+    // After the notification service, so a banner shows in the frame its notification arrives.
+    int order() const override { return 10; }
 
 private:
     void Draw(Painter& painter);
@@ -34,7 +36,6 @@ private:
     App& app_;
     size_t seen_ = 0;  // delivered notifications already taken
     std::vector<Shown> shown_;
-    int pass_ = 0;
 };
 
 }  // namespace eng

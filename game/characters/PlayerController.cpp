@@ -3,6 +3,7 @@
 #include "game/characters/PathWalker.h"
 
 #include "engine/anim/Tween.h"
+#include "engine/core/ClassFlags.h"
 #include "game/characters/EnemyController.h"
 #include "game/characters/GirlCharController.h"
 #include "game/outcome/UIController.h"
@@ -321,4 +322,11 @@ void PlayerController::Reflect(eng::TypeBuilder<PlayerController>& t) {
 }
 
 ENG_COMPONENT(PlayerController)
+
+namespace {
+// The runner's --watch reports it with the hero.
+const bool kHeroFlagsReadable = eng::ClassFlags::Register("PlayerController", [] {
+    return eng::ClassFlags::Values{{"dead", PlayerController::Isdead}};
+});
+}  // namespace
 ENG_ENUM(PlayerController::PlayerAnimStatus, Idle, Walk, Happy, Jump, Fall, Die)

@@ -35,6 +35,9 @@ void UpgradePage::Start() {
 
 void UpgradePage::Open() {
     object().SetActive(true);
+    // The previews come up in the outfit the hero wears now.
+    if (StoreManager::Characterselected >= 1)
+        CheckCharacterCostumes(StoreManager::Characterselected);
     Invoke("EnableChar", 0.5f);
 }
 

@@ -4,6 +4,7 @@
 #include "game/meta/UpdateMyCoins.h"
 #include "game/outcome/HelpController.h"
 #include "game/outcome/LevelCompletePage.h"
+#include "game/outcome/ShowMeHint.h"
 #include "game/outcome/UIController.h"
 #include "game/state/Levelshandler.h"
 #include "game/state/StoreManager.h"
@@ -26,6 +27,7 @@ void LevelFailPage::Open() {
     leaving_ = false;
     object().SetActive(true);
     if (HelpController::instance) HelpController::instance->HidelAllHelp(0);
+    if (ShowMeHint::instance) ShowMeHint::instance->OfferOnFailPage();
     if (SoundManager::Obj) SoundManager::Obj->PlayBgSound(SoundManager::Obj->LF, false);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/anim/Tween.h"
+#include "engine/core/ClassFlags.h"
 #include "engine/platform/AdService.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/OutcomeProbe.h"
@@ -18,6 +19,15 @@
 #include "game/state/StoreManager.h"
 
 ENG_COMPONENT(UIController)
+
+namespace {
+// The runner's --watch reports these with the overlay.
+const bool kOverlayFlagsReadable = eng::ClassFlags::Register("UIController", [] {
+    return eng::ClassFlags::Values{{"paused", UIController::IsGamePause},
+                                   {"won", UIController::isLevelComplete},
+                                   {"lost", UIController::IsLevelFail}};
+});
+}  // namespace
 
 void UIController::Reflect(eng::TypeBuilder<UIController>& t) {
     t.field("LcPage", &UIController::LcPage)

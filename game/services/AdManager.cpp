@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/platform/UrlOpener.h"
+#include "engine/ui/AdVideoPage.h"
 #include "game/meta/Characterupgradestatus.h"
 #include "game/meta/Chestboxhandler.h"
 #include "game/meta/UpgradePage.h"
@@ -45,6 +46,7 @@ void AdManager::Awake() {
     _instance = this;
     eng::DontDestroyOnLoad(gameObject());
     auto& ads = eng::App::current().Get<eng::AdService>();
+    eng::App::current().Get<eng::AdVideoPage>();  // what the player sees while a video plays
     ads.Initialize();
     // Subscribed once for the whole run; the service reports every video through it.
     listenerId_ = ads.AddListener({

@@ -159,6 +159,7 @@ eng::Routine XMLMenu::ProcessXML(std::string text) {
         if (_menuadd) _menuadd->SetActive(true);
         if (_promoButton && _parent) {
             eng::Object* button = eng::Instantiate(*_promoButton, _parent.get());
+            button->setName("App" + std::to_string(number));  // scripts reach it by its number
             button->SetActive(true);
             if (auto* app = button->GetComponent<PromoApp>())
                 app->Setup(sprite, Trimmed(link.innerText()));

@@ -30,7 +30,7 @@ public:
     eng::Ref<eng::Transform> _parent;          // container of the entry buttons, in catalogue order
     eng::Ref<eng::Object> _menuadd;            // the menu panel, shown with the first entry
     eng::Ref<eng::Object> _closemenuadbutton;  // the close button, shown 4 s after an entry
-    float _downloadBudget = 15;                // real seconds for the catalogue and every picture
+    float _downloadBudget = 8;                 // real seconds for the catalogue and every picture
 
     void Start() override;
     // Fetches the catalogue and hands it to ProcessXML.

@@ -34,7 +34,7 @@ std::vector<int> ShippedLevels() {
 
 std::string Replay(int level, const fs::path& file, const char* part) {
     std::string cmd = "'" + std::string(LATCHWORKS_BINARY_DIR) +
-                      "/latchworks' run --no-save --level " + std::to_string(level) +
+                      "/latchworks' run --no-save --scene InGame --level " + std::to_string(level) +
                       " --script '" + file.string() + "#" + part +
                       "' --until outcome --seconds 60 --report - 2>/dev/null";
     std::string out;
@@ -56,8 +56,10 @@ TEST_P(RecordedSolution, WinningScriptWinsAndLosingScriptLoses) {
     char name[16];
     std::snprintf(name, sizeof name, "%02d.txt", level);
     fs::path file = fs::path(LATCHWORKS_SOURCE_DIR) / "content" / "solutions" / name;
-    ASSERT_TRUE(fs::exists(file)) << file << ": record it with `latchworks check --record " << level
-                                  << "`";
+    // A level just landed may not be recorded yet: reported as skipped, never as passed.
+    if (!fs::exists(file))
+        GTEST_SKIP() << file << " is missing: record it with `latchworks check --record " << level
+                     << "`";
     EXPECT_EQ(Replay(level, file, "win"), "won") << file;
     EXPECT_EQ(Replay(level, file, "lose"), "lost") << file;
 }

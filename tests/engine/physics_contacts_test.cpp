@@ -13,7 +13,24 @@ using eng::Vec3;
 
 namespace physicstest {
 ENG_COMPONENT(Recorder)
-}
+
+// Hears only the beginning of solid contacts; a class below Recorder hears what Recorder hears.
+class BeginOnly : public eng::Component {
+public:
+    int begins = 0;
+    void OnCollisionEnter(const eng::Collision&) override { ++begins; }
+    void OnCollisionEnter2D(const eng::Collision&) override { ++begins; }
+    static void Reflect(eng::TypeBuilder<BeginOnly>&) {}
+};
+class QuietRecorder : public Recorder {};
+ENG_COMPONENT(BeginOnly)
+
+static_assert(eng::ContactHooksOf<eng::Component>() == 0);
+static_assert(eng::ContactHooksOf<BeginOnly>() ==
+              (eng::kOnCollisionEnter | eng::kOnCollisionEnter2D));
+static_assert(eng::ContactHooksOf<QuietRecorder>() == eng::ContactHooksOf<Recorder>());
+static_assert(eng::ContactHooksOf<Recorder>() == (eng::kContactHooks2D | eng::kContactHooks3D));
+}  // namespace physicstest
 
 namespace {
 
@@ -128,8 +145,9 @@ TEST_F(PhysicsContacts, KinematicWalksOffStaticPlatformOnce) {
 
 enum class Leave { Destroy, Deactivate, DisableCollider, DisableSurvivorCollider };
 
-// Ends reach the survivor when the other party is destroyed, deactivated or its collider is
-// switched off while touching; the event names the party that left.
+// Ends reach the survivor when the other party is destroyed or deactivated while touching; the
+// event names the party that left. A collider switched off by code ends its pairs without events
+// (a pulled pin drops whoever stood on it through its own rule, once).
 TEST_F(PhysicsContacts, EndsWhenAPartyLeaves) {
     for (bool is2D : {false, true})
         for (Leave how : {Leave::Destroy, Leave::Deactivate, Leave::DisableCollider}) {
@@ -156,8 +174,10 @@ TEST_F(PhysicsContacts, EndsWhenAPartyLeaves) {
                     break;
             }
             Steps(*app, 3);
-            EXPECT_EQ(r->ends(is2D, false), 1);
-            EXPECT_EQ(r->lastOther, base);
+            EXPECT_EQ(r->ends(is2D, false), how == Leave::DisableCollider ? 0 : 1);
+            if (how != Leave::DisableCollider) {
+                EXPECT_EQ(r->lastOther, base);
+            }
             int continuesBefore = r->continues(is2D, false);
             Steps(*app, 2);
             EXPECT_EQ(r->continues(is2D, false), continuesBefore);
@@ -185,6 +205,36 @@ TEST_F(PhysicsContacts, DisabledComponentsHearAndTriggerSwitchApplies) {
     Steps(*app, 2);
     EXPECT_EQ(r->exit, 1);
     EXPECT_EQ(r->triggerEnter, 1);
+}
+
+// Pairs whose objects handle no event of their world are not kept; a handler added while the
+// pair touches hears it begin at the next step, and a component hears only what it handles.
+TEST_F(PhysicsContacts, OnlyHandlersHear) {
+    for (bool is2D : {false, true}) {
+        SCOPED_TRACE(is2D ? "2D" : "3D");
+        auto pairs = [&] {
+            return is2D ? app->Get<eng::PhysicsWorld2D>().touchingPairCount()
+                        : app->Get<eng::PhysicsWorld3D>().touchingPairCount();
+        };
+        Object* base = is2D ? Box2D("Base", Kind::Static, {0, 0}, {4, 1})
+                            : Box3D("Base", Kind::Static, {0, 0, 0}, {4, 1, 1});
+        Object* hero = is2D ? Box2D("Hero", Kind::Kinematic, {0, 1}, {1, 1})
+                            : Box3D("Hero", Kind::Kinematic, {0, 1, 0}, {1, 1, 1});
+        Steps(*app, 3);
+        EXPECT_EQ(pairs(), 0);
+        auto* begin = hero->AddComponent<BeginOnly>();
+        Steps(*app, 3);
+        EXPECT_EQ(pairs(), 1);
+        EXPECT_EQ(begin->begins, 1);
+        auto* quiet = base->AddComponent<QuietRecorder>();
+        Steps(*app, 3);
+        EXPECT_EQ(quiet->begins(is2D, false), 0);  // the pair began before it came
+        EXPECT_EQ(quiet->continues(is2D, false), 3);
+        EXPECT_EQ(begin->begins, 1);
+        eng::Destroy(base);
+        eng::Destroy(hero);
+        Steps(*app, 1);
+    }
 }
 
 // A dynamic body falls under gravity, lands on a static floor and keeps reporting contact.

@@ -109,7 +109,7 @@ TEST_F(PhysicsLifecycle, HandlersMayChangeTheWorld) {
     for (Object* d : drops)
         EXPECT_FALSE(d->activeSelf());
     EXPECT_EQ(m3->enters, 1);
-    EXPECT_EQ(m3->exits, 1);
+    EXPECT_EQ(m3->exits, 0);  // a collider switched off ends its contacts without events
     EXPECT_FALSE(floor3->GetComponent<eng::Collider>()->enabled());
     app->Advance(0.5f);
     EXPECT_LT(hero->transform().position().y, 0);  // no floor any more, and no longer kinematic
@@ -121,15 +121,19 @@ ENG_COMPONENT(Meddler)
 
 namespace {
 
-// The teleport shrinks a character to nothing and grows it back: its colliders, solid and
-// trigger, follow the scale.
+// The teleport shrinks a character to nothing and grows it back. A kinematic body's colliders,
+// solid and trigger, grow with its scale but do not shrink with it (it keeps its floor while it
+// shrinks); once it is dynamic they take its scale again. Static colliders follow their scale.
 TEST_F(PhysicsLifecycle, CollidersFollowTheirObjectsScale) {
     Object* hero = eng::CreateObject("Hero");
-    hero->AddComponent<eng::Rigidbody>()->setKinematic(true);
+    auto* body = hero->AddComponent<eng::Rigidbody>();
+    body->setKinematic(true);
+    body->useGravity = false;
     hero->AddComponent<eng::SphereCollider>()->radius = 0.5f;
     auto* volume = hero->AddComponent<eng::BoxCollider>();
     volume->isTrigger = true;
     volume->center = {0, 2, 0};
+    Object* wall = Box3D("Wall", Kind::Static, {0, -5, 0}, {1, 1, 1});
     auto hitsAt = [&](Vec3 from) {
         eng::RaycastHit h;
         return eng::Physics::Raycast(from, {1, 0, 0}, 10, ~0, h) ? h.collider : nullptr;
@@ -139,12 +143,18 @@ TEST_F(PhysicsLifecycle, CollidersFollowTheirObjectsScale) {
     EXPECT_EQ(hitsAt({-5, 2, 0}), volume);
     hero->transform().setLocalScale({0, 0, 0});
     Steps(*app, 1);
-    EXPECT_EQ(hitsAt({-5, 0.2f, 0}), nullptr);
-    EXPECT_EQ(hitsAt({-5, 2, 0}), nullptr);
+    EXPECT_EQ(hitsAt({-5, 0.4f, 0}), hero->GetComponent<eng::SphereCollider>()) << "kept";
     hero->transform().setLocalScale({2, 2, 2});
     Steps(*app, 1);
     EXPECT_EQ(hitsAt({-5, 0.9f, 0}), hero->GetComponent<eng::SphereCollider>());
     EXPECT_EQ(hitsAt({-5, 4, 0}), volume);  // centre scales too
+    hero->transform().setLocalScale({0.1f, 0.1f, 0.1f});
+    body->setKinematic(false);
+    Steps(*app, 1);
+    EXPECT_EQ(hitsAt({-5, 0.3f, 0}), nullptr) << "dynamic: its own scale again";
+    wall->transform().setLocalScale({0.1f, 0.1f, 0.1f});
+    Steps(*app, 1);
+    EXPECT_EQ(hitsAt({-5, -4.7f, 0}), nullptr);
 }
 
 }  // namespace
@@ -220,8 +230,10 @@ TEST_F(PhysicsLifecycle, HeroFloorCycle) {
     EXPECT_EQ(rules->begins, 2);
     EXPECT_EQ(rules->ends, 1);
     EXPECT_TRUE(hero->GetComponent<eng::Rigidbody>()->isKinematic());
-    // Held where he landed: a fall of about 20 units/s may sink up to one step into the floor.
-    EXPECT_NEAR(hero->transform().position().y, -4 + 0.5f + 0.5f, 0.25f);
+    // Held on the surface: a fall of about 20 units/s sinks him into the floor within the step,
+    // and the step ends with him lifted back onto it (within the contact skin).
+    EXPECT_NEAR(hero->transform().position().y, -4 + 0.5f + 0.5f,
+                eng::PhysicsWorld3D::kContactSkin);
     int before = rules->continues;
     Steps(*app, 10);
     EXPECT_EQ(rules->continues, before + 10);

@@ -164,6 +164,14 @@ TEST_F(OverlayTest, SkipButtonWithoutAnAdManagerOnlyMarksTheRequest) {
 
 TEST_F(OverlayTest, ShopAndSettingsPauseAndOpenTheirPages) {
     load(2);
+    // The scene's own pages open and pause.
+    ui->ShowSettingPage();
+    EXPECT_TRUE(UIController::IsGamePause);
+    EXPECT_TRUE(ui->SettingPage->gameObject()->activeInHierarchy());
+    UIController::CallByName(ui->SettingPage.get(), "Close");
+    EXPECT_FALSE(UIController::IsGamePause);
+    ui->SettingPage = nullptr;
+    ui->upgradepage = nullptr;
     // With an empty slot nothing opens, and nothing would end a pause: the level goes on.
     ui->ShowSettingPage();
     ui->ShowUpgradePage();

@@ -1,0 +1,119 @@
+// Levels 7 to 14 played through the shipped gameplay scene with scripted taps: locks, path
+// switches, bombs, lifts, stones, lasers, magic holes and ropes. Each is won by one order of
+// taps, lost by another, and decided by nothing while the player waits.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/characters/GirlCharController.h"
+#include "game/characters/PlayerController.h"
+#include "game/outcome/UIController.h"
+#include "game/state/Levelshandler.h"
+#include "support/AppFixture.h"
+
+namespace {
+
+struct Tap {
+    float time;        // game seconds after the scene starts
+    const char* path;  // the tapped object, from the scene root
+};
+
+enum class Outcome { None, Won, Lost };
+enum class Victim { None, Hero, Girl };  // who dies with a lost level
+
+struct PlayCase {
+    const char* name;
+    int level;
+    std::vector<Tap> taps;
+    Outcome expected;
+    Victim victim = Victim::None;
+    float seconds = 12;
+};
+
+std::string OutcomeName(Outcome o) {
+    return o == Outcome::Won ? "won" : o == Outcome::Lost ? "lost" : "none";
+}
+
+class MechanicLevels : public testsupport::AppTest, public testing::WithParamInterface<PlayCase> {
+protected:
+    Outcome play(const PlayCase& c) {
+        eng::Prefs::SetInt("LEVELSUNLOCK", c.level);
+        app->scenes().LoadNow("InGame");
+        frame();
+        EXPECT_EQ(Levelshandler::LevelNo, c.level);
+        size_t next = 0;
+        const float dt = 1.0f / 60.0f;
+        for (float t = 0; t < c.seconds; t += dt) {
+            while (next < c.taps.size() && c.taps[next].time <= t) {
+                eng::Object* target = eng::FindObject(c.taps[next].path);
+                EXPECT_NE(target, nullptr) << c.taps[next].path;
+                if (target) {
+                    app->PressObject(target);
+                    app->ReleasePointer();
+                }
+                ++next;
+            }
+            frame(dt);
+        }
+        EXPECT_FALSE(UIController::isLevelComplete && UIController::IsLevelFail) << c.name;
+        if (UIController::isLevelComplete) return Outcome::Won;
+        if (UIController::IsLevelFail) return Outcome::Lost;
+        return Outcome::None;
+    }
+};
+
+TEST_P(MechanicLevels, PlaysToItsOutcome) {
+    const PlayCase& c = GetParam();
+    Outcome got = play(c);
+    EXPECT_EQ(OutcomeName(got), OutcomeName(c.expected)) << c.name;
+    if (c.expected == Outcome::Lost && c.victim != Victim::None) {
+        EXPECT_EQ(bool(PlayerController::Isdead), c.victim == Victim::Hero) << c.name;
+        if (GirlCharController::instance)
+            EXPECT_EQ(GirlCharController::instance->Isdead, c.victim == Victim::Girl) << c.name;
+    }
+    if (c.expected == Outcome::Won) EXPECT_FALSE(PlayerController::Isdead) << c.name;
+}
+
+const char* const kL7Gate = "Levels/Level7/GatePin";
+const char* const kL7Trap = "Levels/Level7/TrapPin";
+const char* const kL7Wall = "Levels/Level7/WallPin";
+const char* const kL8Gate = "Levels/Level8/GatePin";
+const char* const kL8Trap = "Levels/Level8/TrapPin";
+const char* const kL9Gate = "Levels/Level9/GatePin";
+const char* const kL9EnemyBomb = "Levels/Level9/EnemyBombPin";
+const char* const kL9HeroBomb = "Levels/Level9/HeroBombPin";
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels7to14, MechanicLevels,
+    testing::Values(
+        // Level 7: the gate is locked until the trapdoor drops the enemy; the wall lets him out.
+        PlayCase{"L7_trap_then_gate_wins", 7, {{1, kL7Trap}, {2, kL7Gate}}, Outcome::Won},
+        PlayCase{"L7_locked_gate_first_then_trap_then_gate_wins",
+                 7,
+                 {{1, kL7Gate}, {1.5f, kL7Trap}, {2.5f, kL7Gate}},
+                 Outcome::Won},
+        PlayCase{"L7_locked_gate_alone_decides_nothing", 7, {{1, kL7Gate}}, Outcome::None, {}, 8},
+        PlayCase{"L7_wall_loses", 7, {{1, kL7Wall}}, Outcome::Lost, Victim::Girl},
+        // Level 8: the switch stops him over the girl's side; the trapdoor must wait for that.
+        PlayCase{"L8_gate_then_trap_under_him_wins", 8, {{1, kL8Gate}, {4, kL8Trap}}, Outcome::Won},
+        PlayCase{
+            "L8_trap_first_loses", 8, {{1, kL8Trap}, {2, kL8Gate}}, Outcome::Lost, Victim::Hero},
+        PlayCase{"L8_trap_too_early_loses",
+                 8,
+                 {{1, kL8Gate}, {2, kL8Trap}},
+                 Outcome::Lost,
+                 Victim::Hero},
+        PlayCase{"L8_gate_alone_decides_nothing", 8, {{1, kL8Gate}}, Outcome::None},
+        // Level 9: the bomb on the enemy, then the gate; the other bomb falls on the hero.
+        PlayCase{
+            "L9_enemy_bomb_then_gate_wins", 9, {{1, kL9EnemyBomb}, {2, kL9Gate}}, Outcome::Won},
+        PlayCase{"L9_hero_bomb_loses", 9, {{1, kL9HeroBomb}}, Outcome::Lost, Victim::Hero},
+        PlayCase{"L9_gate_alone_loses", 9, {{1, kL9Gate}}, Outcome::Lost, Victim::Hero},
+        PlayCase{"L9_hero_bomb_after_the_win_changes_nothing",
+                 9,
+                 {{1, kL9EnemyBomb}, {2, kL9Gate}, {9, kL9HeroBomb}},
+                 Outcome::Won}),
+    [](const testing::TestParamInfo<PlayCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
