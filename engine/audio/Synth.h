@@ -1,12 +1,17 @@
 #pragma once
-// The game's clips, made from oscillators, noise and envelopes (engine-internal).
+// Clips made by code, registered by name before the first clip is asked for (the game registers
+// its own at start-up; see SynthKit.h for the building blocks).
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace eng::synth {
 
-// Samples of the clip with this name at AudioClip::kSampleRate; empty for unknown names.
+// Adds or replaces the clip `name`; `make` returns its samples at AudioClip::kSampleRate.
+void Register(const std::string& name, std::function<std::vector<float>()> make);
+// Samples of the clip with this name; empty for unknown names.
 std::vector<float> Make(const std::string& name);
+// Registered names, in the order they were registered.
 const std::vector<std::string>& ClipNames();
 
 }  // namespace eng::synth

@@ -98,10 +98,15 @@ App::~App() {
     systems_.clear();
     pickers_.clear();
     // A service's destructor may look others up (a pass removed from the renderer): it finds
-    // none, instead of reading the map while it is being emptied.
-    auto services = std::move(services_);
+    // the ones made before it, and never reads the table while it is being emptied.
+    for (auto key = serviceOrder_.rbegin(); key != serviceOrder_.rend(); ++key) {
+        auto it = services_.find(*key);
+        if (it == services_.end()) continue;
+        std::shared_ptr<void> service = std::move(it->second);
+        services_.erase(it);
+        service.reset();
+    }
     services_.clear();
-    services.clear();
     g_app = nullptr;
 }
 

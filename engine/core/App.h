@@ -98,7 +98,8 @@ public:
     std::mt19937_64& rng() { return rng_; }
 
     // Services of other engine areas, created on first use. A service that is a System joins
-    // the frame.
+    // the frame. They are destroyed in the reverse order of their making, each one after it has
+    // left the table, so a service going away still finds the ones it was made with.
     template <class T>
     T& Get() {
         auto key = std::type_index(typeid(T));
@@ -107,6 +108,7 @@ public:
         auto holder = std::make_shared<T>(*this);
         T* raw = holder.get();
         services_[key] = holder;
+        serviceOrder_.push_back(key);
         if constexpr (std::is_base_of_v<System, T>) addSystem(raw);
         return *raw;
     }
@@ -239,6 +241,7 @@ private:
     std::vector<DelayedDestroy> delayedDestroys_;
 
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+    std::vector<std::type_index> serviceOrder_;  // the order services were made in
     std::vector<System*> systems_;
     std::vector<System*> systemsSnapshot_;
     const std::vector<System*>& snapshotSystems();

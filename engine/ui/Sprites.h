@@ -2,11 +2,10 @@
 // Procedural interface pictures by name. Every sprite draws itself with the painter into the
 // element's rectangle, so pictures stay sharp at any size and turn with their element.
 //
-// Built in: "rounded", "panel", "button", "bar", "circle", "dot", "ring", "star", "coin", "gem",
-// "key", "lock", "chest", "chest_open", "arrow_hand", "arrow", "check", "cross", "play", "retry",
-// "video", "gear", "cart", "home", "heart", "glow", "rays", "ribbon", "sound_on", "sound_off",
-// "music", "vibrate", "emoji_happy", "emoji_sad", "emoji_angry", "emoji_love", "emoji_cry",
-// "emoji_skull", "emoji_laugh", "emoji_shock", "white" (a plain rectangle).
+// Built in (plain shapes and icons): "rounded", "panel", "button", "bar", "circle", "dot", "ring",
+// "star", "arrow_hand", "arrow", "check", "cross", "play", "retry", "video", "gear", "cart",
+// "home", "heart", "glow", "rays", "ribbon", "sound_on", "sound_off", "music", "vibrate", "white"
+// (a plain rectangle). The game registers its own pictures the same way.
 // A name that is not a sprite but names a texture the renderer knows ("Laser", a PNG path...)
 // draws that texture.
 #include <functional>
@@ -44,6 +43,9 @@ struct SpriteStyle {
     TextureHandle softDot;
 };
 
+struct SpritePen;
+using SpriteDrawFn = std::function<void(SpritePen&, const SpriteStyle&)>;
+
 struct SpriteInfo {
     Vec2 nativeSize{100, 100};  // canvas units, for Image::SetNativeSize
     std::function<void(Painter&, const SpriteFrame&, const SpriteStyle&)> draw;
@@ -51,8 +53,11 @@ struct SpriteInfo {
 
 class UiSprites {
 public:
-    // Adds or replaces a sprite (game code may add its own pictures).
+    // Adds or replaces a sprite (game code adds its own pictures).
     static void Register(const std::string& name, SpriteInfo info);
+    // Adds or replaces a sprite drawn with a SpritePen (SpritePen.h) over the frame, or over
+    // its centred square when `square`.
+    static void Register(const std::string& name, Vec2 nativeSize, bool square, SpriteDrawFn draw);
     static const SpriteInfo* Find(const std::string& name);
     static bool Has(const std::string& name) { return Find(name) != nullptr; }
     static std::vector<std::string> Names();

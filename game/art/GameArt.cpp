@@ -1,8 +1,11 @@
 #include "game/art/GameArt.h"
 
 #include "game/art/CharacterArt.h"
+#include "game/art/IconArt.h"
 #include "game/art/LiquidArt.h"
 #include "game/art/PropArt.h"
+#include "game/art/SoundArt.h"
+#include "game/art/TextureArt.h"
 
 void GameArt::Register() {
     static bool registered = false;
@@ -11,6 +14,9 @@ void GameArt::Register() {
     CharacterArt::Register();
     PropArt::Register();
     LiquidArt::Register();
+    IconArt::Register();
+    SoundArt::Register();
+    TextureArt::Register();
 }
 
 namespace {

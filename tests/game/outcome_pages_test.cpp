@@ -331,7 +331,7 @@ TEST_F(PagesTest, FailPageVideoSkipWaitsForTheReward) {
 
 TEST_F(PagesTest, FailPageCoinVideoPaysAThousand) {
     lose(3, 500);
-    EXPECT_FALSE(active(lf->VideoBtn));  // not offered
+    EXPECT_TRUE(active(lf->VideoBtn));  // offered: the coin video pays through the ad manager
     lf->Isvideowatched = true;
     lf->Lvlskiped();  // a pending skip waits for the frame after the payment
     frame();

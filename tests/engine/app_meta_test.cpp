@@ -1,0 +1,146 @@
+// The meta-game through the latchworks program: the chest room after a key level, buying a
+// character and playing on in its costume, the fail page's coin video, and the skip button with
+// ads off.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+class MetaRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        binary_ = std::string(LATCHWORKS_BINARY_DIR) + "/latchworks";
+        ASSERT_TRUE(fs::exists(binary_)) << binary_;
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::temp_directory_path() /
+               ("latchworks-meta-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // Runs `latchworks run --scene InGame` with `args` in a fresh data folder; the JSON report.
+    json run(const std::string& args) {
+        std::string cmd = "'" + binary_ + "' run --scene InGame --data-dir '" +
+                          (dir_ / "data").string() + "' " + args + " --report - 2>'" +
+                          (dir_ / "stderr.txt").string() + "'";
+        FILE* p = popen(cmd.c_str(), "r");
+        if (!p) return {};
+        std::string out;
+        std::array<char, 4096> buf{};
+        size_t n;
+        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
+            out.append(buf.data(), n);
+        int st = pclose(p);
+        EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << cmd;
+        return json::parse(out, nullptr, false);
+    }
+    static int Stored(const json& report, const char* key) {
+        return report.at("store").contains(key) ? report["store"][key].get<int>() : -1;
+    }
+    static int Count(const json& report, const std::string& line) {
+        int n = 0;
+        for (auto& l : report.at("log"))
+            n += l.get<std::string>() == line ? 1 : 0;
+        return n;
+    }
+
+    std::string binary_;
+    fs::path dir_;
+};
+
+TEST_F(MetaRun, AfterAKeyLevelThreeChestsPayTheirPrizesIntoTheStore) {
+    // Level 3 grants the third key; the chest room opens from the complete page.
+    json r =
+        run("--level 3 --set KEYS=2 --seconds 14 --do '1 tap Levels/Level3/TrapPin; 2 tap "
+            "Levels/Level3/GatePin; 10 click Pages/LevelCompletePage/Panel/ChestBoxBtn; "
+            "11 click ChestRoomCanvas/ChestRoom/2; 11.1 click ChestRoomCanvas/ChestRoom/5; "
+            "12 click ChestRoomCanvas/ChestRoom/7; 12.5 click ChestRoomCanvas/ChestRoom/8' "
+            "--watch ChestRoomCanvas/ChestRoom/BackBtn");
+    ASSERT_TRUE(r.is_object());
+    EXPECT_EQ(r["outcome"], "won");
+    EXPECT_EQ(Stored(r, "KEYS"), 0);
+    const int table[] = {200, 250, 350, 450, 250, 500, 200, 350, 450, 650, 400, 320,
+                         450, 550, 300, 250, 450, 550, 375, 250, 400, 500, 600};
+    std::set<int> sums;
+    for (int a : table)
+        for (int b : table)
+            for (int c : table)
+                sums.insert(a + b + c);
+    int won = Stored(r, "STORECOINS") - 50;
+    EXPECT_TRUE(sums.count(won)) << won;  // three prizes, the fourth tap found no key
+}
+
+TEST_F(MetaRun, ACharacterBoughtInTheShopIsWornOnTheNextLevel) {
+    json r =
+        run("--level 1 --set STORECOINS=600 --seconds 20 --do '0.5 click Overlay/HUD/ShopBtn; "
+            "1.5 click ShopCanvas/Shop/Card2; 2 click ShopCanvas/Shop/Card2; "
+            "2.5 click ShopCanvas/Shop/CloseBtn; 3.5 tap Levels/Level1/GatePin; "
+            "15 click Pages/LevelCompletePage/Panel/NextBtn'");
+    ASSERT_TRUE(r.is_object());
+    EXPECT_EQ(r["store"]["Characterstatus"], "110000000000000");
+    EXPECT_EQ(Stored(r, "STORECOINS"), 600 - 500 + 100);
+    EXPECT_EQ(Stored(r, "LEVELSUNLOCK"), 2);
+    // Hero and girl of level 2 start in the bought outfit.
+    EXPECT_GE(Count(r, "StoreManager.Characterselected:==2"), 1);
+}
+
+TEST_F(MetaRun, TheFailPagesCoinVideoPaysAThousandCoins) {
+    json r =
+        run("--level 1 --seconds 12 --do '1 tap Levels/Level1/FloorPin; "
+            "7 click Pages/LevelFailPage/Panel/CoinVideoBtn'");
+    ASSERT_TRUE(r.is_object());
+    EXPECT_EQ(r["outcome"], "lost");
+    EXPECT_EQ(Stored(r, "STORECOINS"), 50 + 1000);
+    EXPECT_EQ(Stored(r, "LEVELSUNLOCK"), 1);  // a coin video is no skip
+}
+
+TEST_F(MetaRun, WithAdsOffTheSkipButtonDoesNothingHarmfulAndWorksOnceAdsReturn) {
+    json off =
+        run("--level 1 --seconds 6 --do '0 ads off; 1 click Overlay/HUD/SkipBtn; "
+            "2 click Overlay/HUD/SkipBtn' --watch Overlay/SkipLevelPage");
+    ASSERT_TRUE(off.is_object());
+    EXPECT_EQ(off["outcome"], "none");
+    EXPECT_EQ(Stored(off, "LEVELSUNLOCK"), 1);
+    // Ads back on: the retried load succeeds and the next skip plays a video and skips.
+    json on =
+        run("--level 1 --seconds 12 --do '0 ads off; 1 click Overlay/HUD/SkipBtn; "
+            "1.5 ads on; 6 click Overlay/HUD/SkipBtn'");
+    ASSERT_TRUE(on.is_object());
+    EXPECT_EQ(Stored(on, "LEVELSUNLOCK"), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MetaRun, WhileTheShopIsOpenTheLevelStandsStillAndGoesOnWhenItCloses) {
+    // The floor pin drops the hero into the lava (lost about 2.3 s later when nothing stops it).
+    json paused =
+        run("--level 1 --seconds 9 --do '1 tap Levels/Level1/FloorPin; "
+            "1.1 click Overlay/HUD/ShopBtn'");
+    ASSERT_TRUE(paused.is_object());
+    EXPECT_EQ(paused["outcome"], "none");
+    json resumed =
+        run("--level 1 --seconds 12 --do '1 tap Levels/Level1/FloorPin; "
+            "1.1 click Overlay/HUD/ShopBtn; 6 click ShopCanvas/Shop/CloseBtn'");
+    ASSERT_TRUE(resumed.is_object());
+    EXPECT_EQ(resumed["outcome"], "lost");
+    EXPECT_GT(resumed["outcomeTime"].get<double>(), 6.0);
+}
+
+}  // namespace
