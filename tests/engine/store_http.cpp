@@ -41,6 +41,16 @@ TEST_F(HttpClientTest, RedirectsAreFollowedAFewTimesAtMost) {
     EXPECT_FALSE(limited->ok());
     EXPECT_EQ(limited->error(), "too many redirects");
     EXPECT_EQ(server.count("/new"), 1);
+
+    // Each target is checked again: no other scheme, and no remote host while they are off.
+    server.Serve("/to-file", {302, "", {"Location: file:///etc/passwd"}});
+    server.Serve("/to-remote", {302, "", {"Location: http://10.255.255.1/Apps.xml"}});
+    auto toFile = http.Get(server.url("/to-file"));
+    auto toRemote = http.Get(server.url("/to-remote"));
+    finish(*toFile);
+    finish(*toRemote);
+    EXPECT_EQ(toFile->error(), "redirected to a refused address");
+    EXPECT_EQ(toRemote->error(), "remote addresses are off in this run");
 }
 
 TEST_F(HttpClientTest, OnlyWebAddressesAndUntilAllowedOnlyLoopbackHostsAreFetched) {
