@@ -508,7 +508,9 @@ private:
         json report = makeReport();
         bool reportToStdout = o_.reportFile == "-";
         std::ostream& summaryOut = reportToStdout ? std::cerr : std::cout;
-        printSummary(summaryOut);
+        // A window's log lines have gone to standard error as they came; its summary is
+        // printed only when a report was asked for. Headless runs always print it.
+        if (!window_ || !o_.reportFile.empty()) printSummary(summaryOut);
         if (!o_.reportFile.empty()) {
             std::string text = ReportSafe(report).dump(2) + "\n";
             if (reportToStdout) {
@@ -588,6 +590,7 @@ private:
                  {"loop", p.loop},
                  {"oneShot", p.oneShot},
                  {"muted", p.muted},
+                 {"fadeOut", std::round(p.fadeOut * 1e4) / 1e4},
                  {"volume", std::round(p.volume * 1e4) / 1e4}});
         j["sounds"] = sounds;
         json actions = json::array();

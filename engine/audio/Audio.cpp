@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 
+#include "engine/audio/MixLimiter.h"
 #include "engine/audio/Synth.h"
 #include "engine/core/Log.h"
 
@@ -17,7 +18,20 @@ namespace eng {
 // ---- clips ----
 
 AudioClip::AudioClip(std::string name, std::vector<float> samples, int sampleRate)
-    : name_(std::move(name)), samples_(std::move(samples)), rate_(sampleRate) {}
+    : name_(std::move(name)), samples_(std::move(samples)), made_(true), rate_(sampleRate) {}
+
+AudioClip::AudioClip(std::string name, Generator generator, int sampleRate)
+    : name_(std::move(name)), generator_(std::move(generator)), rate_(sampleRate) {}
+
+const std::vector<float>& AudioClip::samples() const {
+    if (!made_.load(std::memory_order_acquire))
+        std::call_once(once_, [this] {
+            if (generator_) samples_ = generator_();
+            generator_ = nullptr;
+            made_.store(true, std::memory_order_release);
+        });
+    return samples_;
+}
 
 namespace {
 
@@ -38,7 +52,8 @@ AudioClipPtr AudioClips::Get(const std::string& name) {
         auto& cache = ClipCache();
         if (auto it = cache.find(name); it != cache.end()) return it->second;
         if (Has(name)) {
-            auto clip = std::make_shared<const AudioClip>(name, synth::Make(name));
+            auto clip = std::make_shared<const AudioClip>(
+                name, AudioClip::Generator([name] { return synth::Make(name); }));
             cache[name] = clip;
             return clip;
         }
@@ -58,7 +73,7 @@ const std::vector<std::string>& AudioClips::Names() {
 
 void AudioClips::Prepare() {
     for (auto& n : Names())
-        Get(n);
+        if (auto clip = Get(n)) clip->samples();
 }
 
 void FieldTraits<AudioClipRef>::load(AudioClipRef& out, const DataValue& v, RefResolver&) {
@@ -88,6 +103,19 @@ bool& DeviceWanted() {
 
 // Seconds of slack when deciding that a clip has ended or a delay has passed.
 constexpr double kSlack = 1e-5;
+// A sound cut off while it plays (its source restarted or stopped) fades out over this long
+// instead of stopping mid-wave, which clicks.
+constexpr int kCutFadeMs = 8;
+
+void LimitMix(void* limiter, Uint8* stream, int bytes) {
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    if (!Mix_QuerySpec(&freq, &format, &channels) || format != AUDIO_S16SYS || channels <= 0)
+        return;
+    const size_t frames = size_t(bytes) / (sizeof(int16_t) * size_t(channels));
+    static_cast<MixLimiter*>(limiter)->Process(reinterpret_cast<int16_t*>(stream), frames,
+                                               channels);
+}
 
 }  // namespace
 
@@ -111,6 +139,7 @@ struct AudioSystem::Impl {
 
     App& app;
     bool device = false;
+    MixLimiter limiter;
     float master = 1;
     std::vector<Voice> voices;
     std::vector<PlayRecord> records;
@@ -149,10 +178,19 @@ struct AudioSystem::Impl {
         records.push_back(std::move(r));
     }
 
-    void stop(Voice& v, double t) {
-        if (v.record < records.size() && records[v.record].stopTime < 0)
+    // `cut`: stopped while it still sounds, so it fades out.
+    void stop(Voice& v, double t, bool cut = false) {
+        cut = cut && !v.waiting && !ended(v, t);
+        if (v.record < records.size() && records[v.record].stopTime < 0) {
             records[v.record].stopTime = t;
-        if (device && v.channel >= 0) Mix_HaltChannel(v.channel);
+            if (cut) records[v.record].fadeOut = float(kCutFadeMs) / 1000.0f;
+        }
+        if (device && v.channel >= 0) {
+            if (cut)
+                Mix_FadeOutChannel(v.channel, kCutFadeMs);
+            else
+                Mix_HaltChannel(v.channel);
+        }
         v.channel = -1;
     }
 
@@ -173,7 +211,7 @@ struct AudioSystem::Impl {
         const double t = now();
         for (auto& v : voices)
             if (v.source.raw() == src && (oneShotsToo || !v.oneShot)) {
-                stop(v, t);
+                stop(v, t, true);
                 v.clip.reset();
             }
         voices.erase(
@@ -205,12 +243,17 @@ struct AudioSystem::Impl {
             return;
         }
         Mix_AllocateChannels(32);
+        int freq = 0, channels = 0;
+        Uint16 format = 0;
+        if (Mix_QuerySpec(&freq, &format, &channels)) limiter = MixLimiter(freq);
+        Mix_SetPostMix(LimitMix, &limiter);
         device = true;
     }
 
     void close() {
         if (!device) return;
         Mix_HaltChannel(-1);
+        Mix_SetPostMix(nullptr, nullptr);
         for (auto& [clip, c] : chunks)
             if (c.chunk) Mix_FreeChunk(c.chunk);
         chunks.clear();
@@ -245,7 +288,10 @@ struct AudioSystem::Impl {
     void deviceFrame(Voice& v) {
         if (!device || v.waiting) return;
         AudioSource* s = v.source.get();
-        int vol = s && !s->mute ? int(std::lround(volumeOf(v) * master * MIX_MAX_VOLUME)) : 0;
+        // Mixed with headroom; the limiter on the mix makes it up.
+        int vol = s && !s->mute ? int(std::lround(volumeOf(v) * master * MixLimiter::kHeadroom *
+                                                  MIX_MAX_VOLUME))
+                                : 0;
         if (v.channel < 0 && !v.settled) {
             if (Mix_Chunk* ch = chunkFor(v.clip)) {
                 const bool loop = !v.oneShot && s && s->loop;

@@ -5,47 +5,57 @@
 //
 // Timing is game time: a clip that is not looping ends `length()` seconds of game time after it
 // started; PlayDelayed starts it after the delay.
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "engine/core/App.h"
 #include "engine/core/Object.h"
+
 #include "engine/core/Reflection.h"
 
 namespace eng {
 
 class App;
 
-// Mono PCM samples in [-1, 1].
+// Mono PCM samples in [-1, 1]. A clip made from a generator synthesizes its samples the first
+// time they or its length are asked for (a headless run that never mixes a clip never pays for
+// it); thread-safe.
 class AudioClip {
 public:
     static constexpr int kSampleRate = 22050;
+    using Generator = std::function<std::vector<float>()>;
     AudioClip(std::string name, std::vector<float> samples, int sampleRate = kSampleRate);
+    AudioClip(std::string name, Generator generator, int sampleRate = kSampleRate);
     const std::string& name() const { return name_; }
-    const std::vector<float>& samples() const { return samples_; }
+    const std::vector<float>& samples() const;
     int sampleRate() const { return rate_; }
-    float length() const { return rate_ > 0 ? float(samples_.size()) / float(rate_) : 0.0f; }
+    float length() const { return rate_ > 0 ? float(samples().size()) / float(rate_) : 0.0f; }
+    bool synthesized() const { return made_.load(std::memory_order_acquire); }
 
 private:
     std::string name_;
-    std::vector<float> samples_;
+    mutable Generator generator_;
+    mutable std::vector<float> samples_;
+    mutable std::once_flag once_;
+    mutable std::atomic<bool> made_{false};
     int rate_;
 };
 using AudioClipPtr = std::shared_ptr<const AudioClip>;
 
-// The game's clips by name, made on first use and shared for the run of the process:
-// "InGame" (music loop), "Lc", "LF", "Scare", "Scream", "Shock", "Laugh", "PoisionGas",
-// "LavaFall", "Stone", "StoneFall", "Bomb", "Key", "Button", "Coins", "Coin", "pinLock",
-// "PinUnlock", "Star1", "Star2", "Star3" (the star pings of the level complete page, rising).
+// Clips by name, made on first use from the registered makers (engine/audio/Synth.h; the game's
+// are in game/art/SoundArt.cpp) and shared for the run of the process.
 class AudioClips {
 public:
-    // Null (and a warning in the log) for a name that is not one of the game's clips.
+    // Null (and a warning in the log) for a name no clip is registered under.
     static AudioClipPtr Get(const std::string& name);
     static bool Has(const std::string& name);
     static const std::vector<std::string>& Names();
-    // Synthesizes every clip now (start-up), instead of on first use.
+    // Synthesizes every clip now, instead of on first use.
     static void Prepare();
 };
 
@@ -107,6 +117,7 @@ struct PlayRecord {
                            // frame it started in
     double startTime = 0;  // game seconds
     double stopTime = -1;  // game seconds it ended or was cut off; -1 while playing
+    float fadeOut = 0;     // seconds it faded out over when cut off while playing (no click)
     bool loop = false;
     bool oneShot = false;
     bool muted = false;

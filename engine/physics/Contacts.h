@@ -268,9 +268,10 @@ public:
     void beginStep() { pairs_.beginStep(); }
     // A pair none of whose objects handles this world's events is not kept: it costs nothing
     // beyond the physics library's own bookkeeping (a handler added later sees it begin).
+    bool wanted(uint32_t a, uint32_t b) const { return handles(slots_[a]) || handles(slots_[b]); }
     void touch(uint32_t a, uint32_t b, bool trigger, Vec3 normal, const Vec3* points, int count,
                Vec3 relVel) {
-        if (!(handles(slots_[a]) || handles(slots_[b]))) return;
+        if (!wanted(a, b)) return;
         pairs_.touch(a, b, slots_, trigger, normal, points, count, relVel);
     }
     void endStep() {

@@ -355,7 +355,7 @@ void World2DImpl::gather() {
         b2Fixture* fb = c->GetFixtureB();
         auto* sa = reinterpret_cast<Shape2D*>(fa->GetUserData().pointer);
         auto* sb = reinterpret_cast<Shape2D*>(fb->GetUserData().pointer);
-        if (!sa || !sb || sa == sb) continue;
+        if (!sa || !sb || sa == sb || !contacts.wanted(sa->slot, sb->slot)) continue;
         bool trigger = fa->IsSensor() || fb->IsSensor();
         int n = trigger ? 0 : c->GetManifold()->pointCount;
         b2WorldManifold wm;

@@ -405,6 +405,7 @@ void World3DImpl::gather() {
             if (!s0 || !s1 || s0 == s1) continue;
             if (s0->body && s0->body == s1->body) continue;
             if (!s0->body && !s1->body) continue;
+            if (!contacts.wanted(s0->slot, s1->slot)) continue;
             bool trigger = s0->comp->isTrigger || s1->comp->isTrigger;
             btVector3 mid = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
             Vec3 p = V(mid);

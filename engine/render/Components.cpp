@@ -82,6 +82,18 @@ ENG_COMPONENT(LineRenderer)
 
 // ---- LevelBounds ----
 
+Transform* LevelBounds::LevelOf(Object& obj) {
+    for (Transform* t = &obj.transform(); t; t = t->parent())
+        if (t->object().GetComponent<LevelBounds>()) return t;
+    return nullptr;
+}
+
+void LevelBounds::DetachToLevel(Object& obj) {
+    Transform* level = LevelOf(obj);
+    if (level == &obj.transform()) return;
+    obj.transform().SetParent(level, true);
+}
+
 void LevelBounds::Fit() {
     if (!App::exists()) return;
     App::current().camera().fitWorld(transform().position().xy() + center, size);

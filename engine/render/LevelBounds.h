@@ -12,6 +12,12 @@ public:
 
     // Fits the camera now.
     void Fit();
+    // The level `obj` belongs to: the nearest object at or above it with level bounds, or null.
+    // Copies made at run time go under it, so that they go when the level goes.
+    static Transform* LevelOf(Object& obj);
+    // Takes `obj` off its parent (a lift carrying a character) and puts it directly under its
+    // level, keeping its world pose: it stays part of the level, hidden and drawn with it.
+    static void DetachToLevel(Object& obj);
     void OnEnable() override;
 
     static void Reflect(TypeBuilder<LevelBounds>& t);

@@ -33,7 +33,7 @@ public:
     int variant = 0;                // kind-specific alternative
     std::string picture;            // kind-specific named picture
     LookDirection direction = LookDirection::right;  // facing, pull side, pointing
-    std::string pose = "Idle";                       // used when no animator state gives one
+    std::string pose;  // used when no animator state gives one; empty: the kind's rest pose
     Ref<Material> material;
     float param = 0;   // kind-specific number
     std::string text;  // caption below the look (or the look's own text, by kind)

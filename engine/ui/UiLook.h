@@ -16,7 +16,7 @@ public:
     Vec2 size{1, 1.7f};         // "size": the look's own size, fitted to the rect
     int costume = 1;            // "costume"
     int variant = 0;            // "variant"
-    std::string pose = "Idle";  // "pose"
+    std::string pose;  // "pose"
     LookDirection direction = LookDirection::right;  // "direction"
     Color color = Color::Clear();                    // "color": alpha 0, the kind's own
 

@@ -209,6 +209,34 @@ std::vector<float> PinUnlock() {
     return m.finish();
 }
 
+// A plasma beam's hum, looped while it is out: whole-hertz partials over exactly one second, so
+// the loop joins without a jump.
+std::vector<float> PlasmaHum(float root, uint32_t seed) {
+    Mix m(1.0f);
+    m.tone(0, 1.0f, root, root, 0.3f, Wave::Saw, 0.002f, 0, 6.0f, 0.01f);
+    m.tone(0, 1.0f, root * 2, root * 2, 0.12f, Wave::Square, 0.002f);
+    m.tone(0, 1.0f, root * 3, root * 3, 0.08f, Wave::Sine, 0.002f);
+    m.noise(0, 1.0f, 0.12f, 5000, 5000, seed, 0.002f, 0, 2500);
+    return m.finish(0.5f);
+}
+
+// A plasma beam closing: the hum falls away in a quick sweep.
+std::vector<float> PlasmaClose(float from, float seconds, uint32_t seed) {
+    Mix m(seconds);
+    m.tone(0, seconds, from, from * 0.2f, 0.5f, Wave::Saw, 0.002f, seconds * 0.4f);
+    m.noise(0, seconds * 0.6f, 0.2f, 4000, 600, seed, 0.002f, seconds * 0.2f, 400);
+    return m.finish(0.6f);
+}
+
+// A rope cut: a sharp snip and the frayed end whipping away.
+std::vector<float> RopeCut() {
+    Mix m(0.3f);
+    m.noise(0, 0.05f, 0.8f, 8000, 6000, 121, 0.0005f, 0.015f, 2000);
+    m.tone(0, 0.04f, 3200, 2600, 0.3f, Wave::Square, 0.0005f, 0.01f);
+    m.noise(0.04f, 0.25f, 0.35f, 3000, 800, 122, 0.01f, 0.08f, 300);
+    return m.finish(0.7f);
+}
+
 // Star ping i (0..2): a bell, each star a step higher.
 std::vector<float> Star(int i) {
     Mix m(0.7f);
@@ -239,6 +267,11 @@ void SoundArt::Register() {
     eng::synth::Register("Coin", Coin);
     eng::synth::Register("pinLock", PinLock);
     eng::synth::Register("PinUnlock", PinUnlock);
+    eng::synth::Register("PlasmaLoop", [] { return PlasmaHum(110, 131); });
+    eng::synth::Register("PlasmaHeavyLoop", [] { return PlasmaHum(55, 132); });
+    eng::synth::Register("PlasmaClose", [] { return PlasmaClose(440, 0.35f, 133); });
+    eng::synth::Register("PlasmaHeavyClose", [] { return PlasmaClose(220, 0.5f, 134); });
+    eng::synth::Register("RopeCut", RopeCut);
     eng::synth::Register("Star1", [] { return Star(0); });
     eng::synth::Register("Star2", [] { return Star(1); });
     eng::synth::Register("Star3", [] { return Star(2); });

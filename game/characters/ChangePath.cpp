@@ -1,4 +1,5 @@
 #include "game/characters/ChangePath.h"
+#include "engine/render/LevelBounds.h"
 
 #include "engine/physics/Physics3D.h"
 #include "game/characters/EnemyController.h"
@@ -25,7 +26,7 @@ void ChangePath::ChangePlayerPath() {
     if (MovePathIndex == 100 || !PlayerController::instance) return;
     PlayerController* hero = PlayerController::instance.get();
     hero->Movetonextpointfunc(MovePathIndex);
-    hero->transform().SetParent(nullptr);
+    eng::LevelBounds::DetachToLevel(hero->object());
     hero->ChangeAnimation("Walk");
 }
 
@@ -33,7 +34,7 @@ void ChangePath::ChangeEnemyPath() {
     if (EnemyMovePathIndex == 100 || !EnemyController::instance) return;
     EnemyController* enemy = EnemyController::instance.get();
     enemy->Movetonextpointfunc(EnemyMovePathIndex);
-    enemy->transform().SetParent(nullptr);
+    eng::LevelBounds::DetachToLevel(enemy->object());
     enemy->ChangeAnimation("Walk");
 }
 

@@ -1,5 +1,7 @@
 #include "game/characters/CreateCharacter.h"
 
+#include "engine/render/LevelBounds.h"
+
 #include "game/characters/EnemyController.h"
 #include "game/characters/PlayerController.h"
 
@@ -8,7 +10,9 @@ void CreateCharacter::Start() {
     if (index < 0 || static_cast<size_t>(index) >= AllCharacter.size()) return;
     eng::Object* original = AllCharacter[static_cast<size_t>(index)].get();
     if (!original) return;
-    eng::Object* copy = eng::Instantiate(*original, transform().position(), transform().rotation());
+    // Under the spawner's level, so that the character is hidden and drawn with the level.
+    eng::Object* copy = eng::Instantiate(*original, transform().position(), transform().rotation(),
+                                         eng::LevelBounds::LevelOf(object()));
     copy->SetActive(true);
     const std::string& anim = eng::EnumName(CurrentAnim);
     if (auto* hero = copy->GetComponent<PlayerController>()) hero->ChangeAnimation(anim);

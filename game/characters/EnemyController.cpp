@@ -1,4 +1,5 @@
 #include "game/characters/EnemyController.h"
+#include "engine/render/LevelBounds.h"
 
 #include "game/characters/PathWalker.h"
 
@@ -161,7 +162,7 @@ void EnemyController::OnCollisionEnter(const eng::Collision& c) {
     }
 
     if (other.name() == "Start_Posi") {
-        transform().SetParent(nullptr);
+        eng::LevelBounds::DetachToLevel(object());
         if (auto* hole = other.GetComponent<MagicHole>())
             StartRoutine(ChangePosition(hole->EndPoint.get()));
     }
@@ -193,7 +194,7 @@ void EnemyController::OnCollisionExit(const eng::Collision& c) {
     if ((other.CompareTag("Base") || other.CompareTag("pin")) && OnBase) {
         StartOwnFall();  // OnBase stays set until the fall fires
     } else if (other.CompareTag("Lift")) {
-        transform().SetParent(nullptr);
+        eng::LevelBounds::DetachToLevel(object());
         StartOwnFall();
     }
 }

@@ -1,4 +1,5 @@
 #include "game/characters/GirlCharController.h"
+#include "engine/render/LevelBounds.h"
 
 #include "game/characters/BaseController.h"
 #include "game/characters/PlayerController.h"
@@ -134,7 +135,7 @@ void GirlCharController::OnCollisionExit(const eng::Collision& c) {
     if (other.CompareTag("Base") || Slidelatch::SidewaysPin(other)) {
         StartOwnFall();
     } else if (other.CompareTag("Lift")) {
-        transform().SetParent(nullptr);
+        eng::LevelBounds::DetachToLevel(object());
         StartOwnFall();
     }
 }

@@ -1,4 +1,5 @@
 #include "game/characters/PlayerController.h"
+#include "engine/render/LevelBounds.h"
 
 #include "game/characters/PathWalker.h"
 
@@ -280,7 +281,7 @@ void PlayerController::OnCollisionExit(const eng::Collision& c) {
         OnBase = false;
         StartOwnFall();
     } else if (other.CompareTag("Lift") && OnBase) {
-        transform().SetParent(nullptr);
+        eng::LevelBounds::DetachToLevel(object());
         OnBase = false;
         StartOwnFall();
     }

@@ -61,6 +61,7 @@ void Chestboxhandler::Awake() {
 void Chestboxhandler::Open() {
     object().SetActive(true);
     ResetBoxes();
+    Checkavailablecoins();  // coins may have changed since the room was created
 }
 
 void Chestboxhandler::Close() {

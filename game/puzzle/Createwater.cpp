@@ -1,5 +1,7 @@
 #include "game/puzzle/Createwater.h"
 
+#include "engine/render/LevelBounds.h"
+
 namespace {
 constexpr float kSpacing = 0.01f;  // seconds between copies
 const eng::Vec3 kOffset{0.2f, 0.2f, 0};
@@ -12,7 +14,9 @@ void Createwater::Start() {
 
 void Createwater::createnow() {
     if (!Watersample) return;
-    eng::Instantiate(*Watersample, transform().position() + kOffset, eng::Quat{}, nullptr);
+    // Under its level, so that no drop outlives the level.
+    eng::Instantiate(*Watersample, transform().position() + kOffset, eng::Quat{},
+                     eng::LevelBounds::LevelOf(object()));
 }
 
 void Createwater::Reflect(eng::TypeBuilder<Createwater>& t) {

@@ -1,5 +1,7 @@
 #include "game/puzzle/LavaParticle.h"
 
+#include "engine/physics/ParticleSystem.h"
+#include "engine/render/LevelBounds.h"
 #include "game/outcome/UIController.h"
 
 namespace {
@@ -17,10 +19,16 @@ void LavaParticle::OnCollisionEnter2D(const eng::Collision& c) {
 void LavaParticle::Burn(eng::Object& other) {
     eng::Log::Info("..." + other.name());
     if (UIController::instance && UIController::instance->lavaWaterContactEffect) {
-        eng::Object* effect = eng::Instantiate(*UIController::instance->lavaWaterContactEffect);
+        // Under the drop's level, so that it goes with the level, and destroyed once played.
+        eng::Object* effect = eng::Instantiate(*UIController::instance->lavaWaterContactEffect,
+                                               eng::LevelBounds::LevelOf(object()));
         effect->transform().setPosition(other.transform().position());
         // The overlay keeps its effect inactive so that it does not play at load; the copy plays.
         effect->SetActive(true);
+        float played = 2.0f;
+        if (auto* ps = effect->GetComponent<eng::ParticleSystem>())
+            played = ps->duration + ps->startLifetime;
+        eng::Destroy(effect, played);
     }
     eng::Destroy(&object(), kBurnDelay);
     eng::Destroy(&other, kBurnDelay);

@@ -1,4 +1,5 @@
 #include "game/puzzle/LiftController.h"
+#include "engine/render/LevelBounds.h"
 
 #include <algorithm>
 
@@ -116,7 +117,7 @@ void LiftController::MoveThePlayer() {
     if (!hero || PlayerController::Isdead || LevelDecided()) return;
     // Only a hero still riding is sent on; one who touched the lift once and left stays put.
     if (!hero->transform().IsChildOf(&Pin->transform())) return;
-    hero->transform().SetParent(nullptr);
+    eng::LevelBounds::DetachToLevel(hero->object());
     hero->ChangeAnimation(eng::EnumName(PlayerCurrentAnim));
     hero->Movetonextpointfunc(MovePathIndex);
 }

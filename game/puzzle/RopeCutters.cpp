@@ -1,6 +1,8 @@
 #include "game/puzzle/RopeCutters.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
+#include "game/meta/SoundManager.h"
 #include "game/outcome/UIController.h"
 #include "game/puzzle/Ropes.h"
 
@@ -16,6 +18,8 @@ void RopeCutters::OnPointerDown(const eng::PointerEvent&) {
     }
     cut_ = true;
     rope->UnlinkWeight();
+    if (SoundManager::Obj)
+        SoundManager::Obj->PlayOtherSound(eng::AudioClips::Get("RopeCut"), false, 1);
 }
 
 void RopeCutters::Reflect(eng::TypeBuilder<RopeCutters>& t) {

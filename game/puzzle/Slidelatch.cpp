@@ -1,4 +1,5 @@
 #include "game/puzzle/Slidelatch.h"
+#include "engine/render/LevelBounds.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/physics/Physics3D.h"
@@ -120,7 +121,7 @@ void Slidelatch::MovePlayer() {
     if (!(isPlayerMove || (OtherPin && OtherPinEnemyMoveIndex == kNoSegment))) return;
     PlayerController* hero = PlayerController::instance.get();
     if (!hero) return;
-    hero->transform().SetParent(nullptr, true);  // a lift may be carrying him
+    eng::LevelBounds::DetachToLevel(hero->object());  // a lift may be carrying him
     hero->ChangeAnimation("Walk");
     hero->Movetonextpointfunc(Player_MoveIndex);
 }
@@ -129,7 +130,7 @@ void Slidelatch::MoveEnemy() {
     if (Enemy_MoveIndex == kNoSegment) return;
     EnemyController* enemy = EnemyController::instance.get();
     if (!enemy) return;
-    enemy->transform().SetParent(nullptr, true);
+    eng::LevelBounds::DetachToLevel(enemy->object());
     enemy->ChangeAnimation("Walk");
     enemy->Movetonextpointfunc(Enemy_MoveIndex);
 }

@@ -30,14 +30,14 @@ eng::Vec2 AxisOf(TarvexBeam::RayDirection d) {
 }
 
 // The hum while a plasma beam is out and the sound it closes with.
-const char* LoopClipOf(eng::FxType kind) {
-    if (kind == eng::FxType::PlasmaBeam) return "PlasmaLoop";
-    if (kind == eng::FxType::PlasmaBeamHeavy) return "PlasmaHeavyLoop";
+const char* LoopClipOf(FxType kind) {
+    if (kind == FxType::PlasmaBeam) return "PlasmaLoop";
+    if (kind == FxType::PlasmaBeamHeavy) return "PlasmaHeavyLoop";
     return nullptr;
 }
-const char* CloseClipOf(eng::FxType kind) {
-    if (kind == eng::FxType::PlasmaBeam) return "PlasmaClose";
-    if (kind == eng::FxType::PlasmaBeamHeavy) return "PlasmaHeavyClose";
+const char* CloseClipOf(FxType kind) {
+    if (kind == FxType::PlasmaBeam) return "PlasmaClose";
+    if (kind == FxType::PlasmaBeamHeavy) return "PlasmaHeavyClose";
     return nullptr;
 }
 }  // namespace
@@ -86,14 +86,14 @@ void TarvexBeam::Raycast() {
                 if (PlayerController::instance) PlayerController::instance->CallDeath();
             }
             switch (fxType) {
-                case eng::FxType::PlasmaBeamHeavy:
+                case FxType::PlasmaBeamHeavy:
                     ApplyForce(kPlasmaHeavyPush);
                     break;
-                case eng::FxType::PlasmaBeam:
+                case FxType::PlasmaBeam:
                     ApplyForce(kPlasmaPush);
                     break;
-                case eng::FxType::RailGun:
-                    eng::ImpactEffects::ShowRailGunImpact(hitPoint.point + hitPoint.normal * 0.2f);
+                case FxType::RailGun:
+                    ImpactEffects::ShowRailGunImpact(hitPoint.point + hitPoint.normal * 0.2f);
                     ApplyForce(kRailGunPush);
                     break;
                 default:

@@ -10,7 +10,7 @@
 #include "engine/core/SpawnPool.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Physics3D.h"
-#include "engine/render/ImpactEffects.h"
+#include "game/puzzle/ImpactEffects.h"
 
 namespace eng {
 class LineRenderer;
@@ -21,7 +21,7 @@ public:
     enum class RayDirection { up = 0, down = 1, Right = 2, Left = 3 };
 
     int layerMask = ~0;  // layers the 3D ray can hit
-    eng::FxType fxType = eng::FxType::Plain;
+    FxType fxType = FxType::Plain;
     bool OneShot = false;                 // cast once when spawned instead of every frame
     std::vector<std::string> BeamFrames;  // texture names of the beam's frame animation
     float FrameStep = 0.05f;              // seconds per frame

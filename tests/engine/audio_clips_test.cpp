@@ -103,6 +103,22 @@ float Distance(const Features& a, const Features& b) {
     return std::sqrt(d + lengthRatio * lengthRatio);
 }
 
+// A clip made from a generator synthesizes once, when its samples or its length are first asked
+// for, not when it is named (a scene naming twenty clips loads without making any).
+TEST(AudioClips, SynthesizedOnFirstUseOnly) {
+    int made = 0;
+    eng::AudioClip clip("Probe", eng::AudioClip::Generator([&made] {
+                            ++made;
+                            return std::vector<float>(2205, 0.5f);
+                        }));
+    EXPECT_EQ(made, 0);
+    EXPECT_FALSE(clip.synthesized());
+    EXPECT_FLOAT_EQ(clip.length(), 0.1f);
+    EXPECT_EQ(clip.samples().size(), 2205u);
+    EXPECT_EQ(made, 1);
+    EXPECT_TRUE(clip.synthesized());
+}
+
 TEST(AudioClips, EveryClipTheGameNamesExistsAndIsAudible) {
     const std::vector<std::string> used = {
         "InGame",     "Lc",       "LF",      "Scare",     "Scream", "Shock", "Laugh",

@@ -215,3 +215,27 @@ TEST(AudioDevice, OpensAndPlaysOnTheSilentDriver) {
 }
 
 }  // namespace
+
+namespace {
+
+// A source restarted many times a second (a burst of lava on the enemy) cuts its sound off with
+// a short fade each time, not mid-wave; a sound that ran to its end needs none.
+TEST_F(AudioSourceTest, ARestartFadesTheCutSoundOut) {
+    auto* s = source("Bomb", "Level/Lava");
+    for (int i = 0; i < 5; ++i) {
+        s->Play();
+        advance(0.05f);
+    }
+    const auto& plays = audio().plays();
+    ASSERT_EQ(plays.size(), 5u);
+    for (size_t i = 0; i + 1 < plays.size(); ++i) {
+        EXPECT_NEAR(plays[i].stopTime, plays[i + 1].startTime, 1e-9);
+        EXPECT_GT(plays[i].fadeOut, 0.0f);
+        EXPECT_LE(plays[i].fadeOut, 0.02f) << "a few milliseconds";
+    }
+    advance(5.0f);
+    EXPECT_GE(plays.back().stopTime, 0);
+    EXPECT_EQ(plays.back().fadeOut, 0.0f) << "ended by itself";
+}
+
+}  // namespace

@@ -289,6 +289,22 @@ TEST_F(HazardTest, PooledBeamRunsOneFrameTimerAndStopsItWhenTakenBack) {
     EXPECT_EQ(pool.copiesOf(*obj("Beam")), 1);
 }
 
+TEST_F(HazardTest, PlasmaBeamHumsWhileOutAndClosesWhenTakenBack) {
+    load({UiJson(), BeamJson(R"(,"fxType":"PlasmaBeam")", false)});
+    auto& pool = app->Get<eng::SpawnPool>();
+    auto& audio = app->Get<eng::AudioSystem>();
+    eng::Object* beamObj = pool.Spawn(*obj("Beam"), {0, 0, 0}, {});
+    step();
+    EXPECT_TRUE(audio.isPlaying("PlasmaLoop"));
+    pool.Despawn(*beamObj);
+    step();
+    EXPECT_FALSE(audio.isPlaying("PlasmaLoop"));
+    EXPECT_EQ(plays("PlasmaClose"), 1);
+    pool.Spawn(*obj("Beam"), {0, 0, 0}, {});
+    step();
+    EXPECT_EQ(plays("PlasmaLoop"), 2) << "one hum per hand-out";
+}
+
 // ---- stones ----
 
 std::string StoneJson(eng::Vec3 pos) {

@@ -215,6 +215,27 @@ TEST_F(LiquidTest, BurnPlaysACopyOfAnInactiveEffectWhereTheOtherObjectIs) {
     EXPECT_FALSE(obj("UI/Splash")->activeSelf());
 }
 
+// The effect's copy goes under the level the drop belongs to, and is destroyed once it has
+// played (emission plus particle lifetime), so copies never pile up or outlive their level.
+TEST_F(LiquidTest, TheBurnEffectsCopyLivesInTheLevelUntilItHasPlayed) {
+    load({R"({"id":"ui","name":"UI","components":[{"type":"UIController",
+            "lavaWaterContactEffect":"#splash"}],"children":[{"id":"splash","name":"Splash",
+            "active":false,"components":[{"type":"ParticleSystem","loop":false,"burstCount":5,
+            "duration":0.3,"startLifetime":0.4,"rateOverTime":0,"collision":false}]}]})",
+          R"({"name":"Level","components":[{"type":"LevelBounds"}],"children":[)" +
+              LavaDrop({0.5f, 0.6f, 0}) + "]}",
+          Target("Block", "Player", 0)});
+    stepSeconds(0.3f);
+    ASSERT_EQ(eng::Log::Count("...Block"), 1);
+    eng::Object* copy = app->scene().Find("Level/Splash(Clone)");
+    ASSERT_NE(copy, nullptr) << "under the level";
+    EXPECT_TRUE(copy->activeInHierarchy());
+    stepSeconds(0.5f);
+    EXPECT_NE(app->scene().Find("Level/Splash(Clone)"), nullptr) << "still playing";
+    stepSeconds(0.3f);
+    EXPECT_EQ(app->scene().Find("Level/Splash(Clone)"), nullptr) << "gone once played";
+}
+
 TEST_F(LiquidTest, BurnWithoutOverlayStillDestroysBothAfterAFractionOfASecond) {
     load({LavaDrop({0, 0.5f, 0}), Target("Hero proxy", "Player", 0)});
     for (int i = 0; i < 30 && !eng::Log::Contains("...Hero proxy"); ++i)

@@ -38,7 +38,7 @@ std::string RopeJson(int links, bool withHook = true) {
 class RopeTest : public PuzzleWorld {
 protected:
     void loadRope(int links, bool withHook = true) {
-        load({chartest::UiJson(), RopeJson(links, withHook)});
+        load({chartest::UiJson(), SoundJson(), RopeJson(links, withHook)});
     }
     Ropes* rope() { return comp<Ropes>("Rope"); }
     eng::Rigidbody2D* weightBody() { return comp<eng::Rigidbody2D>("Weight"); }
@@ -70,8 +70,10 @@ TEST_F(RopeTest, CutterDropsTheWeightOnceAndTheChainStaysHanging) {
     EXPECT_FALSE(comp<Weights>("Weight")->ropeJoint()->enabled());
     const float v = weightBody()->velocity().y;
     EXPECT_LT(v, -90) << "an impulse of 500 on a weight of mass 5";
+    EXPECT_EQ(plays("RopeCut"), 1);
     tap("Rope/Cutter");  // a second tap on the same cutter does nothing
     EXPECT_GT(weightBody()->velocity().y, v - 1);
+    EXPECT_EQ(plays("RopeCut"), 1);
     stepSeconds(0.5f);
     EXPECT_LT(obj("Weight")->transform().position().y, -20);
     EXPECT_NEAR(rope()->chain()[2]->transform().position().y, 3.5f, 0.1f) << "chain stays";

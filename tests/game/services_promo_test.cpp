@@ -109,6 +109,8 @@ TEST_F(PromoMenuTest, ThreeAppsShowInCatalogueOrderWithTheCloseButtonFourSeconds
     server->Serve("/Apps.xml", {200, threeApps()});
     start();
     EXPECT_FALSE(panelShown());
+    runUntilShown(1);
+    const double firstShownAt = app->time();
     runUntilShown(3);
     ASSERT_EQ(shown().size(), 3u);
     EXPECT_TRUE(panelShown());
@@ -127,7 +129,11 @@ TEST_F(PromoMenuTest, ThreeAppsShowInCatalogueOrderWithTheCloseButtonFourSeconds
     EXPECT_FALSE(app->scenes().hasPending());  // the menu rests with its entries
 
     eng::Object* close = eng::FindObject("PromoCanvas/MenuPanel/Panel/CloseButton");
-    advance(3.8f);
+    // The close button follows the first entry by four seconds; the other downloads took frames
+    // of game time on a busy machine, so count from the first entry.
+    const float elapsed = static_cast<float>(app->time() - firstShownAt);
+    ASSERT_LT(elapsed, 3.5f);
+    advance(3.8f - elapsed);
     EXPECT_FALSE(close->activeSelf());
     advance(0.3f);
     EXPECT_TRUE(close->activeSelf());

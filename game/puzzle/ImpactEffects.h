@@ -3,8 +3,6 @@
 // has played out.
 #include "engine/core/Object.h"
 
-namespace eng {
-
 // Kinds of beam effect; the number picks the push and the sounds a beam uses.
 enum class FxType {
     Plain,
@@ -24,7 +22,5 @@ public:
     static constexpr float kRailGunTime = 0.35f;  // seconds
 
     // Returns the flash's object (it removes itself after kRailGunTime).
-    static Object* ShowRailGunImpact(Vec3 position);
+    static eng::Object* ShowRailGunImpact(eng::Vec3 position);
 };
-
-}  // namespace eng
