@@ -25,6 +25,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
+#include "engine/physics/ParticleSystem.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Physics3D.h"
 #include "engine/platform/AdService.h"
@@ -49,6 +50,7 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kSampleFrames = 6;         // the world is looked at every 0.1 s
 constexpr float kQuietDistance = 0.01f;  // units per sample: 0.1 units a second
+constexpr float kQuietGas = 0.05f;       // a cloud's lowest puff, units per sample
 constexpr double kMinSettle = 0.5;       // a pin slides for about this long
 constexpr int kQuietSamples = 3;         // quiet for 0.3 s counts as settled
 constexpr double kMaxSettle = 5.0;       // a patrolling character never settles
@@ -200,6 +202,7 @@ public:
         double lastTap = 0;
         int quiet = 0, frame = 0;
         positions_.clear();
+        gasLow_.clear();
         while (true) {
             double t = app_->time();
             // Scheduled calls and timed routines are consequences still to come: the world
@@ -257,6 +260,8 @@ private:
                 collect(o, still);
         for (auto it = positions_.begin(); it != positions_.end();)
             it = seen_.count(it->first) ? std::next(it) : positions_.erase(it);
+        for (auto it = gasLow_.begin(); it != gasLow_.end();)
+            it = seen_.count(it->first) ? std::next(it) : gasLow_.erase(it);
         return still;
     }
 
@@ -274,6 +279,17 @@ private:
 
     void collect(eng::Object* o, bool& still) {
         if (!o->activeInHierarchy()) return;
+        // A gas cloud is still on its way while its lowest puff keeps sinking or rising.
+        if (o->FindComponentByType("GasPoison"))
+            if (auto* ps = o->GetComponent<eng::ParticleSystem>(); ps && ps->particleCount() > 0) {
+                float low = 1e9f;
+                for (int i = 0; i < ps->particleCount(); ++i)
+                    low = std::min(low, ps->particles()[i].position.y);
+                seen_.insert(ps);
+                auto it = gasLow_.find(ps);
+                if (it == gasLow_.end() || std::abs(it->second - low) > kQuietGas) still = false;
+                gasLow_[ps] = low;
+            }
         if (Moves(*o)) {
             eng::Vec3 p = o->transform().position();
             seen_.insert(o);
@@ -344,8 +360,9 @@ private:
         if (body) {
             eng::Vec3 p = o->transform().position();
             if (!bounds.contains(p.x, p.y, kBoundsMargin)) {
-                // Copies of one template share a name: each name is reported once.
-                out.insert(o->path());
+                // Copies of one template share a name: each name is reported once, with where
+                // the first one ended.
+                out.insert(o->path() + "@(" + Fixed(p.x, 1) + ", " + Fixed(p.y, 1) + ")");
             }
         }
         for (eng::Transform* ch : o->transform().children())
@@ -356,7 +373,8 @@ private:
     std::string content_;
     std::unique_ptr<eng::App> app_;
     std::unordered_map<eng::Object*, eng::Vec3> positions_;
-    std::set<eng::Object*> seen_;
+    std::unordered_map<const void*, float> gasLow_;  // lowest puff of each gas cloud
+    std::set<const void*> seen_;
     std::vector<eng::Ref<eng::Object>> characters_;
 };
 
@@ -800,15 +818,21 @@ void Judge(LevelReport& r) {
     }
 
     std::map<std::string, std::pair<int, size_t>> vanished, outside;  // count, first play
+    std::map<std::string, std::string> where;                         // the first place out
     for (size_t i = 0; i < r.plays.size(); ++i) {
         for (auto& v : r.results[i].vanished)
             if (!vanished.count(v)) vanished[v] = {0, i};
         for (auto& v : r.results[i].vanished)
             vanished[v].first++;
-        for (auto& v : r.results[i].outside)
-            if (!outside.count(v)) outside[v] = {0, i};
-        for (auto& v : r.results[i].outside)
-            outside[v].first++;
+        std::set<std::string> paths;
+        for (auto& v : r.results[i].outside) {
+            std::string path = v.substr(0, v.find('@'));
+            if (!outside.count(path)) {
+                outside[path] = {0, i};
+                where[path] = v.substr(v.find('@') + 1);
+            }
+            if (paths.insert(path).second) outside[path].first++;
+        }
     }
     for (auto& [path, n] : vanished)
         warn("vanishes without an outcome",
@@ -821,9 +845,10 @@ void Judge(LevelReport& r) {
                  std::to_string(outside.size() - 5) + " more objects end outside the bounds");
             break;
         }
-        warn("ends outside the bounds",
-             path + " ends outside the level's bounds in " + std::to_string(n.first) +
-                 " plays (first: " + SequenceText(s, r.plays[n.second]) + ")");
+        warn("ends outside the bounds", path + " ends outside the level's bounds, at " +
+                                            where[path] + ", in " + std::to_string(n.first) +
+                                            " plays (first: " + SequenceText(s, r.plays[n.second]) +
+                                            ")");
     }
 }
 

@@ -1,0 +1,66 @@
+// The hints of the first levels follow the player: each step hides when its pin is pulled, and
+// level 3's second step shows only once the first pin is out.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/core/Store.h"
+#include "support/AppFixture.h"
+
+namespace {
+
+class LevelHints : public testsupport::AppTest {
+protected:
+    void start(int level) {
+        eng::Prefs::SetInt("LEVELSUNLOCK", level);
+        app->scenes().LoadNow("InGame");
+        advance(0.3f);
+    }
+    bool shown(const std::string& path) {
+        eng::Object* o = eng::FindObject(path);
+        EXPECT_NE(o, nullptr) << path;
+        return o && o->activeInHierarchy();
+    }
+    void tap(const std::string& path) {
+        eng::Object* pin = eng::FindObject(path);
+        ASSERT_NE(pin, nullptr) << path;
+        app->PressObject(pin);
+        app->ReleasePointer();
+    }
+};
+
+TEST_F(LevelHints, EachStepHidesWhenItsPinIsPulled) {
+    struct Case {
+        int level;
+        const char* step;
+        const char* pin;
+    };
+    for (const Case& c : {Case{1, "WorldCanvas/Hints/Hint1/Step0", "Levels/Level1/GatePin"},
+                          Case{2, "WorldCanvas/Hints/Hint2/Step0", "Levels/Level2/HeroPin"}}) {
+        SCOPED_TRACE(c.level);
+        start(c.level);
+        EXPECT_TRUE(shown(c.step));
+        tap(c.pin);
+        advance(0.1f);
+        EXPECT_FALSE(shown(c.step));
+    }
+}
+
+TEST_F(LevelHints, LevelThreesSecondStepShowsOnlyAfterTheFirstPin) {
+    start(3);
+    const std::string first = "WorldCanvas/Hints/Hint3/Step0",
+                      second = "WorldCanvas/Hints/Hint3/Step1";
+    EXPECT_TRUE(shown(first));
+    EXPECT_FALSE(shown(second));
+    tap("Levels/Level3/TrapPin");
+    advance(0.1f);
+    EXPECT_FALSE(shown(first));
+    EXPECT_TRUE(shown(second));
+    tap("Levels/Level3/GatePin");
+    advance(0.1f);
+    EXPECT_FALSE(shown(second));
+}
+
+}  // namespace
