@@ -6,7 +6,8 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-60}"
-out="$here/build-fuzz"
+# tools/test.sh --sanitize passes its own clang build here.
+out="${LATCHWORKS_FUZZ_BUILD:-$here/build-fuzz}"
 gen=()
 command -v ninja >/dev/null 2>&1 && gen=(-G Ninja)
 launcher=()
@@ -19,7 +20,8 @@ cmake --build "$out" --target fuzz_scene_loader --parallel "${JOBS:-$(nproc)}"
 mkdir -p "$out/corpus" "$out/findings"
 find "$here/content" -name '*.json' -size -64k -exec cp -n {} "$out/corpus/" \;
 cd "$out/findings"
-# Leaks are not looked for: the loader's objects live in the app kept for the whole run.
-ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+# Leaks are not looked for (the app lives for the whole run), nor libstdc++'s stable_sort buffer
+# (a false new/free mismatch under clang).
+ASAN_OPTIONS=detect_leaks=0:alloc_dealloc_mismatch=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   "$out/tests/fuzz_scene_loader" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
   -max_len=65536 "$out/corpus"

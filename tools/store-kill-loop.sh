@@ -16,16 +16,18 @@ read_counter() {
 }
 
 acked=0
+killed=0
 for ((i = 1; i <= cycles; i++)); do
   # Each run stores COUNTER=i at start-up and then plays on; the kill lands anywhere in between.
-  "$game" run --data-dir "$data" --scene Example --seconds 0.3 --set "COUNTER=$i" \
+  # A level run takes about 0.2 s: most kills land during start-up, the store's writes or play.
+  "$game" run --data-dir "$data" --level 1 --seconds 2 --set "COUNTER=$i" \
     --set "NOTE=run $i" >/dev/null 2>&1 &
   pid=$!
-  sleep "0.$((RANDOM % 250))"
+  sleep "$(printf '0.%03d' $((RANDOM % 200)))"
   kill -9 "$pid" 2>/dev/null || true
   status=0
-  wait "$pid" || status=$?
-  [ "$status" -eq 0 ] && acked=$i
+  { wait "$pid"; } 2>/dev/null || status=$?
+  if [ "$status" -eq 0 ]; then acked=$i; else killed=$((killed + 1)); fi
   value="$(read_counter)"
   value="${value:-0}"
   if [ "$value" -lt "$acked" ] || [ "$value" -gt "$i" ]; then
@@ -39,4 +41,4 @@ for ((i = 1; i <= cycles; i++)); do
   fi
   acked=$value
 done
-echo "store-kill-loop: $cycles kills, no acknowledged value lost, no damaged store"
+echo "store-kill-loop: $cycles runs, $killed killed before they ended; no acknowledged value lost, no damaged store"
