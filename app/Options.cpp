@@ -101,7 +101,8 @@ options:
 
 PATH is an object path from a scene root, e.g. Canvas/Pages/LevelFail.
 Exit status: 0 when the run completed, 2 for a bad option, an unknown path or a bad scene
-file, 1 when a screenshot or the report could not be written.
+file, 1 when a screenshot or the report could not be written, 128 + the signal when SIGINT or
+SIGTERM stopped the run (its report is still written).
 )";
 }
 
