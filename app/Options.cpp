@@ -55,7 +55,7 @@ usage:
   latchworks [play] [options] play in a window; without a display, the same as `run`
   latchworks run [options]    play headless at a fixed 60 frames a second and report
   latchworks check [LEVEL...] prove levels by playing every order of their taps (check --help)
-  latchworks --help
+  latchworks --help | --version
 
 options:
   --data-dir DIR        folder of the progress store (default: LATCHWORKS_DATA, else the
@@ -89,7 +89,8 @@ options:
   --until won|lost|outcome
                         stop as soon as the end-of-level page has opened with that outcome
   --screenshot FILE[@T] save a PNG at game time T (default: at the end); repeatable
-  --size WxH            picture size of the headless run (default 540x960)
+  --size WxH            window size, or picture size of the headless run (default: the
+                        window fits the screen; 540x960 headless)
   --report FILE|-       write a JSON report (game time, outcome, log lines, stored keys,
                         sounds played, watched and traced objects); - for standard output
   --watch PATH          report this object at the end: active flags, position, rotation, scale,
@@ -99,6 +100,9 @@ options:
   --trace PATH[@STEP]   the same values every STEP game seconds (default: every frame) into
                         the report's "trace" (repeatable)
 
+Options take their value as `--opt value` or `--opt=value`.
+In a window: F11 or Alt+Enter toggles fullscreen, Escape closes the open page (on the bare
+level it asks before quitting), M mutes and unmutes, P pauses.
 PATH is an object path from a scene root, e.g. Canvas/Pages/LevelFail.
 Exit status: 0 when the run completed, 2 for a bad option, an unknown path or a bad scene
 file, 1 when a screenshot or the report could not be written, 128 + the signal when SIGINT or
@@ -115,7 +119,13 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
     } else if (!args.empty() && args[0] == "play") {
         i = 1;
     }
+    std::optional<std::string> inlineValue;  // the VALUE of "--opt=VALUE"
     auto value = [&](const std::string& name, std::string& v) {
+        if (inlineValue) {
+            v = std::move(*inlineValue);
+            inlineValue.reset();
+            return true;
+        }
         if (i + 1 >= args.size()) {
             error = name + " needs a value";
             return false;
@@ -130,10 +140,22 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
         return true;
     };
     for (; i < args.size(); ++i) {
-        const std::string& a = args[i];
+        std::string a = args[i];
+        inlineValue.reset();
+        if (size_t eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
+            inlineValue = a.substr(eq + 1);
+            a.resize(eq);
+        }
         std::string v;
+        if (inlineValue && (a == "--help" || a == "--version")) {
+            error = a + " takes no value";
+            return false;
+        }
         if (a == "--help" || a == "-h") {
             out.mode = Mode::Help;
+            return true;
+        } else if (a == "--version") {
+            out.mode = Mode::Version;
             return true;
         } else if (a == "--data-dir") {
             if (!value(a, v)) return false;
@@ -263,6 +285,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
             }
             out.width = static_cast<int>(w);
             out.height = static_cast<int>(h);
+            out.sizeGiven = true;
         } else if (a == "--report") {
             if (!value(a, out.reportFile)) return false;
             if (out.reportFile.empty()) {
@@ -295,6 +318,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
             out.traces.push_back(t);
         } else {
             error = "unknown option \"" + a + "\" (see --help)";
+            return false;
+        }
+        if (inlineValue) {
+            error = a + " takes no value";
             return false;
         }
     }

@@ -10,7 +10,7 @@
 
 namespace latchworks {
 
-enum class Mode { Play, Run, Help };
+enum class Mode { Play, Run, Help, Version };
 enum class Until { Seconds, Won, Lost, Outcome };
 
 struct Screenshot {
@@ -49,6 +49,7 @@ struct Options {
     std::vector<std::string> watches;
     std::vector<Trace> traces;
     int width = 540, height = 960;
+    bool sizeGiven = false;  // a window fits the screen unless --size is given
 };
 
 // Reads the command line. False with a one-line `error` for a bad option; `--script` files are

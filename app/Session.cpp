@@ -20,6 +20,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/App.h"
 #include "engine/core/ContentData.h"
+#include "engine/core/ContentFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/platform/AdService.h"
@@ -34,6 +35,7 @@
 #include "engine/ui/NotificationBanner.h"
 #include "engine/ui/OutcomeProbe.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/ui/WindowPlay.h"
 
 namespace latchworks {
 
@@ -174,7 +176,6 @@ public:
         ao.seed = o_.seed;
         ao.store = std::move(store);
         ao.echoLog = window_;
-        eng::AudioSystem::EnableDevice(window_);
         app_ = std::make_unique<eng::App>(std::move(ao));
         for (auto& l : early)
             eng::Log::Write(l.level, l.text);
@@ -183,17 +184,23 @@ public:
         for (auto& set : o_.sets)
             storeValue(set.key, set.value, set.asText);
         app_->Get<eng::AdService>();
-        app_->Get<eng::AudioSystem>();
 
         auto& renderer = app_->Get<eng::Renderer>();
         if (window_) {
             eng::RenderSettings rs;
             rs.window = true;
+            rs.width = o_.sizeGiven ? o_.width : 0;  // 0 x 0: fit the usable screen
+            rs.height = o_.sizeGiven ? o_.height : 0;
             if (!renderer.Open(rs)) {
-                std::cerr << "latchworks: no window could be opened; running headless\n";
+                std::cerr << "latchworks: no window could be opened; running headless as "
+                             "`latchworks run`\n";
                 window_ = false;
+                eng::Log::SetEcho(false);
             }
         }
+        // Sound is heard in a window only; a headless run is silent (and the same every time).
+        eng::AudioSystem::EnableDevice(window_);
+        app_->Get<eng::AudioSystem>();
         app_->Get<eng::UrlOpener>().setLaunchesBrowser(window_);
         // Headless runs reach only loopback hosts unless a promotion catalogue is given.
         bool catalogueGiven = std::any_of(o_.sets.begin(), o_.sets.end(),
@@ -470,20 +477,33 @@ private:
     }
 
     int loopWindow() {
-        auto& r = app_->Get<eng::Renderer>();
-        auto last = std::chrono::steady_clock::now();
-        while (r.PumpEvents()) {
+        eng::WindowPlay play(*app_);
+        play.onMute = [this] { toggleMute(); };
+        applyMute();
+        while (true) {
             if (int s = step()) return s;
             if (untilReached() || gStopSignal) break;
             if (o_.secondsGiven && app_->time() >= o_.seconds - kTimeSlack) break;
-            auto now = std::chrono::steady_clock::now();
-            float dt = std::chrono::duration<float>(now - last).count();
-            last = now;
-            app_->RunFrame(std::clamp(dt, 0.001f, 0.1f));
-            r.Present();
+            if (!play.Tick()) break;
         }
         return 0;
     }
+
+    // M mutes music and effects together, kept in the same keys as the settings page's
+    // switches ("On" means muted), so the page and the next start agree.
+    bool muted() {
+        auto& kv = app_->store();
+        return kv.getString("Musicstatus").value_or("") == "On" &&
+               kv.getString("Soundstatus").value_or("") == "On";
+    }
+    void toggleMute() {
+        const char* value = muted() ? "Off" : "On";
+        app_->store().setString("Musicstatus", value);
+        app_->store().setString("Soundstatus", value);
+        applyMute();
+    }
+    // What is sounding now follows at once; later sounds follow the switches themselves.
+    void applyMute() { app_->Get<eng::AudioSystem>().setMasterVolume(muted() ? 0.0f : 1.0f); }
 
     int finish() {
         double t = app_->time();
@@ -538,6 +558,7 @@ private:
     json makeReport() {
         json j;
         j["scene"] = scene_;
+        j["content"] = content_;
         j["seed"] = o_.seed;
         j["time"] = std::round(app_->time() * 1e4) / 1e4;
         j["frames"] = app_->frameCount();
@@ -664,15 +685,30 @@ std::string FindContentRoot(const std::string& cliValue, const std::string& prog
         error = std::string("LATCHWORKS_CONTENT: \"") + env + "\" is not a folder";
         return {};
     }
+#ifdef __ANDROID__
+    // Inside the package's assets, which SDL's file streams read by relative path.
+    (void)programPath;
+    return "content";
+#endif
+    // From the program's own folder, never the current one: the installed data folder, then
+    // "content" beside or above the program (a build tree), then the source tree it was built
+    // from.
+    std::error_code ec;
+    fs::path programDir = eng::ProgramFolder();
+    if (programDir.empty()) programDir = fs::weakly_canonical(fs::path(programPath), ec).parent_path();
+    if (!programDir.empty()) {
+#ifdef LATCHWORKS_CONTENT_FROM_BIN
+        fs::path installed = (programDir / LATCHWORKS_CONTENT_FROM_BIN).lexically_normal();
+        if (IsDir(installed.string())) return installed.string();
+#endif
+        for (fs::path dir = programDir.lexically_normal(); !dir.empty(); dir = dir.parent_path()) {
+            if (IsDir((dir / "content").string())) return (dir / "content").string();
+            if (dir == dir.parent_path()) break;
+        }
+    }
 #ifdef LATCHWORKS_SOURCE_DIR
     if (std::string src = std::string(LATCHWORKS_SOURCE_DIR) + "/content"; IsDir(src)) return src;
 #endif
-    std::error_code ec;
-    fs::path exe = fs::weakly_canonical(fs::path(programPath), ec);
-    for (fs::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
-        if (IsDir((dir / "content").string())) return (dir / "content").string();
-        if (dir == dir.parent_path()) break;
-    }
     error = "no content folder found (pass --content DIR or set LATCHWORKS_CONTENT)";
     return {};
 }
@@ -685,12 +721,16 @@ int RunSession(const Options& options, const std::string& programPath) {
         return 2;
     }
     bool window = false;
+#ifdef __ANDROID__
+    window = options.mode == Mode::Play;  // the activity's surface is the display
+#else
     if (options.mode == Mode::Play) {
         const char* x = std::getenv("DISPLAY");
         const char* w = std::getenv("WAYLAND_DISPLAY");
         window = (x && *x) || (w && *w);
         if (!window) std::cerr << "latchworks: no display; running headless as `latchworks run`\n";
     }
+#endif
     Session s(options, content, window);
     return s.run();
 }

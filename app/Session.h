@@ -6,8 +6,9 @@
 
 namespace latchworks {
 
-// The content folder: --content, else LATCHWORKS_CONTENT, else the source tree's, else
-// "content" beside or above the program. Empty, with `error` set, when none is a folder.
+// The content folder: --content, else LATCHWORKS_CONTENT, else the installed content beside
+// the program (../share/latchworks/content), else "content" beside or above the program, else
+// the source tree's. Empty, with `error` set, when none is a folder.
 std::string FindContentRoot(const std::string& cliValue, const std::string& programPath,
                             std::string& error);
 

@@ -12,7 +12,9 @@
 #include "app/Options.h"
 #include "app/Session.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int Main(int argc, char** argv) {
     // A standard stream closed by the caller is held by a read-only /dev/null, so that no file
     // opened later (the progress store, a picture) takes its number and receives the report;
     // writes to it fail and are reported as failed.
@@ -36,5 +38,22 @@ int main(int argc, char** argv) {
         std::cout << latchworks::HelpText();
         return 0;
     }
+    if (options.mode == latchworks::Mode::Version) {
+        std::cout << "latchworks " << LATCHWORKS_VERSION << "\n";
+        return 0;
+    }
     return latchworks::RunSession(options, argc > 0 ? argv[0] : "latchworks");
 }
+
+}  // namespace
+
+#ifdef __ANDROID__
+// SDL's activity starts the game here (libmain.so), with no arguments: play in the window.
+extern "C" int SDL_main(int argc, char** argv) {
+    return Main(argc, argv);
+}
+#else
+int main(int argc, char** argv) {
+    return Main(argc, argv);
+}
+#endif

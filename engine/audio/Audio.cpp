@@ -139,6 +139,7 @@ struct AudioSystem::Impl {
 
     App& app;
     bool device = false;
+    bool paused = false;  // the device's channels are held (the game is not running)
     MixLimiter limiter;
     float master = 1;
     std::vector<Voice> voices;
@@ -382,6 +383,18 @@ void AudioSystem::setMasterVolume(float v) {
 }
 float AudioSystem::masterVolume() const {
     return impl_->master;
+}
+void AudioSystem::setPaused(bool on) {
+    if (on == impl_->paused) return;
+    impl_->paused = on;
+    if (!impl_->device) return;
+    if (on)
+        Mix_Pause(-1);
+    else
+        Mix_Resume(-1);
+}
+bool AudioSystem::paused() const {
+    return impl_->paused;
 }
 void AudioSystem::Frame(float) {
     impl_->frame();

@@ -146,6 +146,10 @@ public:
     void clearRecords();
     void setMasterVolume(float v);
     float masterVolume() const;
+    // Holds every sounding channel where it is (window unfocused, app in the background); the
+    // game's clock stops too, so nothing is skipped.
+    void setPaused(bool on);
+    bool paused() const;
 
     void Frame(float dt) override;
     int order() const override { return 100; }

@@ -1,13 +1,15 @@
 #include "engine/core/ContentData.h"
 
-#include <fcntl.h>
+#include <SDL.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+
+#include "engine/core/ContentFile.h"
 
 namespace eng {
 
@@ -43,36 +45,41 @@ std::string ContentPath(const std::string& root, std::string_view rel, std::stri
 
 bool ReadContentFile(const std::string& path, std::string& out, std::string& error, size_t cap) {
     out.clear();
-    // Non-blocking, so that opening a pipe with no writer does not wait.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        error = std::string("cannot open the file (") + std::strerror(errno) + ")";
+    // A file of the file system is checked before it is opened (a pipe would hang the open);
+    // a path that is not one may still be an asset of an Android package, read through SDL.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) {
+            error = "not a regular file";
+            return false;
+        }
+        if (static_cast<unsigned long long>(st.st_size) > cap) {
+            error = "the file is larger than " + std::to_string(cap) + " bytes";
+            return false;
+        }
+    }
+    SDL_RWops* in = OpenContentStream(path);
+    if (!in) {
+        error = std::string("cannot open the file (") + SDL_GetError() + ")";
         return false;
     }
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0;
-    if (ok && !S_ISREG(st.st_mode)) {
-        error = "not a regular file";
-        ok = false;
-    } else if (ok && static_cast<unsigned long long>(st.st_size) > cap) {
-        error = "the file is larger than " + std::to_string(cap) + " bytes";
-        ok = false;
-    }
-    if (ok) {
-        out.resize(static_cast<size_t>(st.st_size));
-        size_t got = 0;
-        while (got < out.size()) {
-            ssize_t n = ::read(fd, out.data() + got, out.size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            got += static_cast<size_t>(n);
+    Sint64 size = SDL_RWsize(in);
+    if (size > 0) out.reserve(static_cast<size_t>(std::min<Sint64>(size, cap)));
+    char buffer[16384];
+    bool ok = true;
+    while (true) {
+        size_t got = SDL_RWread(in, buffer, 1, sizeof buffer);
+        if (got == 0) break;
+        if (out.size() + got > cap) {
+            error = "the file is larger than " + std::to_string(cap) + " bytes";
+            ok = false;
+            break;
         }
-        out.resize(got);  // a file that shrank while read is read as it now is
-    } else if (error.empty()) {
-        error = std::string("cannot read the file (") + std::strerror(errno) + ")";
+        out.append(buffer, got);
     }
-    ::close(fd);
-    return ok;
+    SDL_RWclose(in);
+    if (!ok) out.clear();
+    return ok;  // a file that shrank while read is read as it now is
 }
 
 namespace {

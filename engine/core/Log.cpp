@@ -1,6 +1,6 @@
 #include "engine/core/Log.h"
 
-#include <cstdio>
+#include <SDL_log.h>
 
 namespace eng {
 
@@ -19,10 +19,13 @@ void Log::Write(LogLevel level, std::string_view text) {
     auto& s = state();
     s.lines.push_back({level, std::string(text)});
     if (s.echo) {
-        const char* prefix = level == LogLevel::Info      ? ""
-                             : level == LogLevel::Warning ? "warning: "
-                                                          : "error: ";
-        std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
+        // Through SDL's log, so that lines reach the platform's log (stderr here, logcat on
+        // Android) with their priority.
+        SDL_LogPriority priority = level == LogLevel::Info      ? SDL_LOG_PRIORITY_INFO
+                                   : level == LogLevel::Warning ? SDL_LOG_PRIORITY_WARN
+                                                                : SDL_LOG_PRIORITY_ERROR;
+        SDL_LogMessage(SDL_LOG_CATEGORY_APPLICATION, priority, "%.*s",
+                       static_cast<int>(text.size()), text.data());
     }
 }
 void Log::Info(std::string_view text) {

@@ -1,5 +1,6 @@
 #pragma once
-// Development log: info, warning and error lines to stderr and to a capture tests can read.
+// Development log: info, warning and error lines to the platform log and to a capture tests
+// can read.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,7 +26,7 @@ public:
     static bool Contains(std::string_view exactLine);
     static int Count(std::string_view exactLine);
     static void Clear();
-    // Echo to stderr (on by default; tests and headless runs may turn it off).
+    // Echo through SDL_Log (on by default; tests and headless runs may turn it off).
     static void SetEcho(bool on);
 };
 

@@ -7,6 +7,7 @@
 
 #include "engine/core/App.h"
 #include "engine/core/ContentData.h"
+#include "engine/core/ContentFile.h"
 #include "engine/core/Log.h"
 
 namespace eng {
@@ -97,7 +98,7 @@ const std::vector<std::string>& SceneManager::buildList() {
         // A missing list is allowed (a content folder of one scene); a broken one is an error.
         const std::string path = app_.contentRoot() + "/build.json";
         std::error_code ec;
-        if (std::filesystem::exists(path, ec)) {
+        if (ContentFileExists(path) || std::filesystem::exists(path, ec)) {
             std::string text, error;
             try {
                 if (!ReadContentFile(path, text, error)) throw std::runtime_error(error);
@@ -130,9 +131,7 @@ std::string SceneManager::sceneFile(const std::string& name) const {
 }
 
 bool SceneManager::sceneExists(const std::string& name) const {
-    std::error_code ec;
-    return ContentPathProblem(name).empty() &&
-           std::filesystem::is_regular_file(sceneFile(name), ec);
+    return ContentPathProblem(name).empty() && ContentFileExists(sceneFile(name));
 }
 
 const std::string& SceneManager::buildListError() {

@@ -16,6 +16,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "engine/core/ContentFile.h"
 #include "engine/core/Log.h"
 #include "engine/render/Backend.h"
 #include "engine/render/SceneDraw.h"
@@ -103,12 +104,48 @@ bool Renderer::Impl::initVideo(bool wantHeadless) {
     return true;
 }
 
+namespace {
+
+// SDL falls back to these where no real display answers (a stale DISPLAY): nothing would show.
+bool IsInvisibleDriver(const char* driver) {
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+// Portrait 9:16 at nine tenths of the usable screen's height (or width, on a narrow screen).
+void FitToScreen(int& w, int& h) {
+    SDL_Rect usable{0, 0, 540, 960};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+    h = usable.h * 9 / 10;
+    w = h * 9 / 16;
+    if (w > usable.w * 9 / 10) {
+        w = usable.w * 9 / 10;
+        h = w * 16 / 9;
+    }
+}
+
+constexpr int kMinWindowW = 270, kMinWindowH = 480;
+
+void SetWindowIcon(SDL_Window* window, const std::string& contentRoot) {
+    SDL_Surface* icon = IMG_Load_RW(OpenContentStream(contentRoot + "/icons/latchworks.svg"), 1);
+    if (!icon) return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
+}  // namespace
+
 bool Renderer::Impl::openOutput(const RenderSettings& s) {
     releaseDevice();
     settings = s;
     headless = !s.window;
     if (!initVideo(headless)) return false;
+    if (!headless && IsInvisibleDriver(SDL_GetCurrentVideoDriver())) {
+        Log::Error(std::string("Renderer: no display (only the ") + SDL_GetCurrentVideoDriver() +
+                   " video driver answers)");
+        return false;
+    }
     int w = std::max(1, s.width), h = std::max(1, s.height);
+    if (!headless && (s.width <= 0 || s.height <= 0)) FitToScreen(w, h);
     if (headless) {
         target = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
         if (target) sdl = SDL_CreateSoftwareRenderer(target);
@@ -120,6 +157,9 @@ bool Renderer::Impl::openOutput(const RenderSettings& s) {
             releaseDevice();
             return false;
         }
+        SDL_SetWindowMinimumSize(window, std::min(kMinWindowW, w), std::min(kMinWindowH, h));
+        SetWindowIcon(window, app.contentRoot());
+        if (fullscreen) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
         if (s.accelerated) {
             Uint32 flags = SDL_RENDERER_ACCELERATED | (s.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
             sdl = SDL_CreateRenderer(window, -1, flags);
@@ -178,6 +218,7 @@ void Renderer::Impl::render() {
         painter.flush();
     }
     drawSceneNow();
+    if (!headless) drawOverlays();
     painter.endFrame();
     lastCalls = painter.drawCalls();
     lastTris = painter.triangles();
@@ -194,15 +235,63 @@ void Renderer::Impl::present() {
     if (!sdl || headless || presented || !drawnOnce) return;
     presented = true;
     SDL_RenderPresent(sdl);
+    // At most 60 frames a second, whether or not vsync is reported (a 144 Hz display, or a
+    // driver that claims vsync and does not wait): each frame gets its own 1/60 s slot.
     const Uint64 freq = SDL_GetPerformanceFrequency();
     const Uint64 slot = freq / 60;
+    const Uint64 next = lastPresent + slot;
     Uint64 now = SDL_GetPerformanceCounter();
-    if (!vsyncActive && now - lastPresent < slot) {
-        Uint32 ms = static_cast<Uint32>((slot - (now - lastPresent)) * 1000 / freq);
+    if (now < next) {
+        Uint32 ms = static_cast<Uint32>((next - now) * 1000 / freq);
         if (ms > 0) SDL_Delay(ms);
+        while (SDL_GetPerformanceCounter() < next) {
+        }
         now = SDL_GetPerformanceCounter();
     }
-    lastPresent = now;
+    // A late frame starts a new schedule instead of rushing the next ones.
+    lastPresent = now - next < slot ? next : now;
+}
+
+void Renderer::Impl::drawOverlays() {
+    if (notice.empty() && !question) return;
+    int ow = 1, oh = 1;
+    SDL_GetRendererOutputSize(sdl, &ow, &oh);
+    const Rect area = app.camera().viewport();
+    const float unit = std::max(area.w, 1.0f) / 540.0f;  // 1 at a 540-pixel-wide play area
+    painter.rect({0, 0, static_cast<float>(ow), static_cast<float>(oh)}, {0, 0, 0, 0.45f});
+    const Vec2 mid = area.center();
+    if (question) {
+        const float w = std::min(area.w * 0.84f, 460 * unit), h = 190 * unit;
+        Rect panel{mid.x - w / 2, mid.y - h / 2, w, h};
+        painter.roundedRect(panel, 22 * unit, {0.13f, 0.09f, 0.07f, 0.97f});
+        painter.roundedRectOutline(panel, 22 * unit, 3 * unit, {0.95f, 0.72f, 0.25f, 1});
+        painter.text(question->text, {mid.x, panel.y + 34 * unit}, 34 * unit, Color::White(),
+                     TextAlign::Center);
+        const float bw = (w - 60 * unit) / 2, bh = 58 * unit, by = panel.y + h - bh - 28 * unit;
+        question->yesBox = {panel.x + 20 * unit, by, bw, bh};
+        question->noBox = {panel.x + w - 20 * unit - bw, by, bw, bh};
+        painter.roundedRect(question->yesBox, 14 * unit, {0.78f, 0.24f, 0.16f, 1});
+        painter.roundedRect(question->noBox, 14 * unit, {0.22f, 0.55f, 0.26f, 1});
+        const float ty = by + (bh - 26 * unit) / 2 - 2 * unit;
+        painter.text(question->yes, {question->yesBox.center().x, ty}, 26 * unit, Color::White(),
+                     TextAlign::Center);
+        painter.text(question->no, {question->noBox.center().x, ty}, 26 * unit, Color::White(),
+                     TextAlign::Center);
+    } else {
+        const float w = std::min(area.w * 0.6f, 300 * unit), h = 84 * unit;
+        Rect band{mid.x - w / 2, mid.y - h / 2, w, h};
+        painter.roundedRect(band, 20 * unit, {0.13f, 0.09f, 0.07f, 0.92f});
+        painter.text(notice, {mid.x, band.y + 20 * unit}, 40 * unit, Color::White(),
+                     TextAlign::Center);
+    }
+    painter.flush();
+}
+
+void Renderer::Impl::answer(bool yes) {
+    if (!question) return;
+    auto reply = std::move(question->answer);
+    question.reset();
+    if (reply) reply(yes);
 }
 
 Renderer::Renderer(App& app) : app_(app), impl_(std::make_unique<Impl>(app)) {
@@ -322,45 +411,205 @@ int Renderer::lastTriangles() const {
     return impl_->lastTris;
 }
 
-bool Renderer::PumpEvents() {
-    if (!impl_->open || impl_->headless) return !impl_->quit;
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        switch (e.type) {
-            case SDL_QUIT:
-                impl_->quit = true;
-                break;
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) impl_->syncCamera();
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP: {
-                if (e.button.button != SDL_BUTTON_LEFT) break;
-                // Mouse coordinates are in window points; the camera works in output pixels.
-                int ww = 1, wh = 1, ow = 1, oh = 1;
-                SDL_GetWindowSize(impl_->window, &ww, &wh);
-                SDL_GetRendererOutputSize(impl_->sdl, &ow, &oh);
-                Vec2 p{e.button.x * static_cast<float>(ow) / static_cast<float>(std::max(ww, 1)),
-                       e.button.y * static_cast<float>(oh) / static_cast<float>(std::max(wh, 1))};
-                if (e.type == SDL_MOUSEBUTTONDOWN)
-                    app_.PointerDown(p);
-                else
-                    app_.PointerUp(p);
+namespace {
+
+void HandleEvent(Renderer& self, Renderer::Impl& m, const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+        case SDL_APP_TERMINATING:
+            m.quit = true;
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND:
+            m.background = true;
+            break;
+        case SDL_APP_WILLENTERFOREGROUND:
+        case SDL_APP_DIDENTERFOREGROUND:
+            m.background = false;
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    m.syncCamera();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    m.focusLost = true;
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    m.focusLost = false;
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    m.minimized = true;
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    m.minimized = false;
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (e.button.button != SDL_BUTTON_LEFT || !m.window) break;
+            // Mouse coordinates are in window points; the camera works in output pixels.
+            int ww = 1, wh = 1, ow = 1, oh = 1;
+            SDL_GetWindowSize(m.window, &ww, &wh);
+            SDL_GetRendererOutputSize(m.sdl, &ow, &oh);
+            Vec2 p{e.button.x * static_cast<float>(ow) / static_cast<float>(std::max(ww, 1)),
+                   e.button.y * static_cast<float>(oh) / static_cast<float>(std::max(wh, 1))};
+            if (m.question) {
+                // Only the answers take the pointer while a question is up.
+                if (e.type == SDL_MOUSEBUTTONUP) {
+                    if (m.question->yesBox.contains(p))
+                        m.answer(true);
+                    else if (m.question->noBox.contains(p))
+                        m.answer(false);
+                }
                 break;
             }
-            case SDL_KEYDOWN:
-                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
-                    impl_->quit = true;
-                break;
-            default:
-                break;
+            if (e.type == SDL_MOUSEBUTTONDOWN)
+                m.app.PointerDown(p);
+            else
+                m.app.PointerUp(p);
+            break;
         }
+        case SDL_KEYDOWN: {
+            const SDL_Keycode key = e.key.keysym.sym;
+            const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+            if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
+                if (!e.key.repeat) self.setFullscreen(!m.fullscreen);
+                break;
+            }
+            const bool back = key == SDLK_ESCAPE || key == SDLK_AC_BACK;
+            if (m.question) {
+                if (back || key == SDLK_n)
+                    m.answer(false);
+                else if (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_y)
+                    m.answer(true);
+                break;
+            }
+            if (e.key.repeat) break;
+            std::optional<Renderer::Key> k;
+            if (back)
+                k = Renderer::Key::Back;
+            else if (key == SDLK_p || key == SDLK_PAUSE)
+                k = Renderer::Key::Pause;
+            else if (key == SDLK_m)
+                k = Renderer::Key::Mute;
+            if (!k) break;
+            if (m.keyListener)
+                m.keyListener(*k);
+            else if (*k == Renderer::Key::Back)
+                m.quit = true;  // nobody to ask: Escape quits
+            break;
+        }
+        default:
+            break;
     }
+}
+
+}  // namespace
+
+bool Renderer::PumpEvents() {
+    // A headless renderer has no window events but still takes the app's own (tests send focus
+    // and background events through the dummy driver).
+    if (!impl_->open || !impl_->videoInit) return !impl_->quit;
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        HandleEvent(*this, *impl_, e);
     return !impl_->quit;
 }
 
 bool Renderer::quitRequested() const {
     return impl_->quit;
+}
+void Renderer::RequestQuit() {
+    impl_->quit = true;
+}
+void Renderer::setKeyListener(std::function<void(Key)> listener) {
+    impl_->keyListener = std::move(listener);
+}
+bool Renderer::suspended() const {
+    return impl_->focusLost || impl_->minimized || impl_->background;
+}
+void Renderer::Post(Signal signal) {
+    if (!impl_->videoInit) return;
+    SDL_Event e{};
+    auto window = [&](SDL_WindowEventID id) {
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = static_cast<Uint8>(id);
+        e.window.windowID = impl_->window ? SDL_GetWindowID(impl_->window) : 0;
+    };
+    auto key = [&](SDL_Keycode k) {
+        e.type = SDL_KEYDOWN;
+        e.key.state = SDL_PRESSED;
+        e.key.keysym.sym = k;
+    };
+    switch (signal) {
+        case Signal::FocusLost:
+            window(SDL_WINDOWEVENT_FOCUS_LOST);
+            break;
+        case Signal::FocusGained:
+            window(SDL_WINDOWEVENT_FOCUS_GAINED);
+            break;
+        case Signal::Minimized:
+            window(SDL_WINDOWEVENT_MINIMIZED);
+            break;
+        case Signal::Restored:
+            window(SDL_WINDOWEVENT_RESTORED);
+            break;
+        case Signal::WillEnterBackground:
+            e.type = SDL_APP_WILLENTERBACKGROUND;
+            break;
+        case Signal::DidEnterForeground:
+            e.type = SDL_APP_DIDENTERFOREGROUND;
+            break;
+        case Signal::KeyBack:
+            key(SDLK_ESCAPE);
+            break;
+        case Signal::KeyConfirm:
+            key(SDLK_RETURN);
+            break;
+        case Signal::KeyPause:
+            key(SDLK_p);
+            break;
+        case Signal::KeyMute:
+            key(SDLK_m);
+            break;
+        case Signal::KeyFullscreen:
+            key(SDLK_F11);
+            break;
+    }
+    SDL_PushEvent(&e);
+}
+
+void Renderer::WaitForEvents(int timeoutMs) {
+    // The event that ends the wait is handled here: waiting without taking it would leave SDL's
+    // end-of-poll marker ahead of it, and the next PumpEvents would miss it.
+    SDL_Event e;
+    if (impl_->videoInit && SDL_WaitEventTimeout(&e, timeoutMs)) HandleEvent(*this, *impl_, e);
+}
+void Renderer::setFullscreen(bool on) {
+    impl_->fullscreen = on;
+    if (impl_->window)
+        SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    impl_->syncCamera();
+}
+bool Renderer::fullscreen() const {
+    return impl_->fullscreen;
+}
+void Renderer::Ask(const std::string& question, const std::string& yes, const std::string& no,
+                   std::function<void(bool)> answer) {
+    impl_->question = Impl::Question{question, yes, no, std::move(answer), {}, {}};
+}
+bool Renderer::asking() const {
+    return impl_->question.has_value();
+}
+void Renderer::setNotice(const std::string& text) {
+    impl_->notice = text;
 }
 void Renderer::Present() {
     impl_->present();

@@ -5,7 +5,9 @@
 //
 // Headless is the default (tests, command-line runs): nothing shows, screenshots can be saved.
 // A window is opened by `Open({.window = true})`; it is resizable and keeps a portrait 9:16 play
-// area letterboxed inside it, paced at 60 frames a second (vsync where the device has it).
+// area letterboxed inside it, paced at no more than 60 frames a second (vsync or not). Without a
+// size it fits the usable screen. Where SDL offers only its offscreen or dummy video driver
+// there is no display: Open fails and the program runs headless.
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,16 +20,17 @@ namespace eng {
 
 struct RenderSettings {
     bool window = false;  // false: off-screen, software renderer, dummy video driver
-    int width = 540;      // window or picture size in pixels
+    int width = 540;      // window or picture size in pixels; a window of 0 x 0 fits the screen
     int height = 960;
     std::string title = "Latchworks";
     bool vsync = true;
     bool accelerated = true;  // try the device's accelerated renderer first (window only)
-    std::string fontPath;     // empty: LATCHWORKS_FONT, then DejaVu Sans from the system
+    std::string fontPath;     // empty: as FindFontFile finds it
 };
 
 // The font file text is drawn with: `configured` when it names a file, else LATCHWORKS_FONT,
-// else DejaVu Sans from the usual system folders; empty when none is there.
+// else DejaVu Sans from the content's fonts/ folder, from fonts/ beside the program (the build
+// copies it there), or from the usual system folders; empty when none is there.
 std::string FindFontFile(const std::string& configured = {});
 
 class Renderer : public System {
@@ -80,10 +83,43 @@ public:
     int lastTriangles() const;
 
     // ---- windowed play ----
-    // Handles window and input events: resizes, quit, mouse and touch as app pointer input.
-    // Returns false once the user asked to quit.
+    // Handles window and input events: resizes, quit, mouse and touch as app pointer input,
+    // F11 / Alt+Enter (fullscreen), focus, minimising and the app's trips to the background.
+    // Keys for the game go to the key listener. Returns false once the user asked to quit.
     bool PumpEvents();
     bool quitRequested() const;
+    void RequestQuit();
+    enum class Key { Back, Pause, Mute };  // Escape or Android Back; P; M
+    void setKeyListener(std::function<void(Key)> listener);
+    // The window has lost focus or is minimised, or the app is in the background.
+    bool suspended() const;
+    // Puts the platform's event for `signal` on SDL's queue, handled by the next PumpEvents as
+    // if it came from the system (headless too).
+    enum class Signal {
+        FocusLost,
+        FocusGained,
+        Minimized,
+        Restored,
+        WillEnterBackground,
+        DidEnterForeground,
+        KeyBack,
+        KeyConfirm,
+        KeyPause,
+        KeyMute,
+        KeyFullscreen,
+    };
+    void Post(Signal signal);
+    // Sleeps until an event arrives or `timeoutMs` passes.
+    void WaitForEvents(int timeoutMs);
+    void setFullscreen(bool on);
+    bool fullscreen() const;
+    // A small question drawn over the picture with two answers (Enter or a tap on `yes`; Escape
+    // or a tap on `no`). Pointer input goes to the answers only until one is given.
+    void Ask(const std::string& question, const std::string& yes, const std::string& no,
+             std::function<void(bool yes)> answer);
+    bool asking() const;
+    // One line shown over the picture ("Paused"); empty hides it.
+    void setNotice(const std::string& text);
     // Shows the drawn frame and waits for the next 1/60 s slot when vsync is not available. A
     // window already presents in LateFrame; calling this again for the same frame does nothing.
     void Present();

@@ -13,6 +13,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "engine/core/ContentFile.h"
 #include "engine/core/Log.h"
 #include "engine/render/Backend.h"
 #include "engine/render/SceneDraw.h"
@@ -26,13 +27,15 @@ std::string FindFontFile(const std::string& configured) {
     std::vector<std::string> candidates;
     if (!configured.empty()) candidates.push_back(configured);
     if (const char* env = std::getenv("LATCHWORKS_FONT"); env && *env) candidates.push_back(env);
+    // The copy bundled with the content (installed, Android), then the build's copy beside the
+    // program, then the system's.
+    if (App::exists()) candidates.push_back(App::current().contentRoot() + "/fonts/DejaVuSans.ttf");
+    if (!ProgramFolder().empty()) candidates.push_back(ProgramFolder() + "fonts/DejaVuSans.ttf");
     candidates.push_back("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
     candidates.push_back("/usr/share/fonts/dejavu/DejaVuSans.ttf");
     candidates.push_back("/usr/share/fonts/TTF/DejaVuSans.ttf");
-    for (auto& c : candidates) {
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(c, ec)) return c;
-    }
+    for (auto& c : candidates)
+        if (ContentFileExists(c)) return c;
     return {};
 }
 
@@ -59,7 +62,7 @@ TTF_Font* Renderer::Impl::font(int bucket) {
     for (int i = 0; i < kBucketCount; ++i)
         if (kFontBuckets[i] == bucket) {
             if (!fonts[i]) {
-                fonts[i] = TTF_OpenFont(fontPath.c_str(), bucket);
+                fonts[i] = TTF_OpenFontRW(OpenContentStream(fontPath), 1, bucket);
                 if (!fonts[i]) {
                     Log::Warning("Renderer: cannot open font " + fontPath);
                     fontPath.clear();

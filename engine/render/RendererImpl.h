@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <set>
 #include <unordered_map>
 
@@ -92,6 +94,20 @@ struct Renderer::Impl : Painter::Backend {
     int drawnFrame = -1;
     bool drawnOnce = false;
     Uint64 lastPresent = 0;
+
+    // windowed play
+    std::function<void(Renderer::Key)> keyListener;
+    bool focusLost = false, minimized = false, background = false;
+    bool fullscreen = false;
+    struct Question {
+        std::string text, yes, no;
+        std::function<void(bool)> answer;
+        Rect yesBox, noBox;  // output pixels, set when drawn
+    };
+    std::optional<Question> question;
+    std::string notice;
+    void drawOverlays();
+    void answer(bool yes);
 
     explicit Impl(App& a) : app(a) {}
     ~Impl() override { shutdown(); }

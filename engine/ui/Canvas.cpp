@@ -37,15 +37,27 @@ float Canvas::screenScale() const {
     return renderMode == CanvasMode::World ? cam.pixelsPerUnit() : cam.referenceScale();
 }
 
+float Canvas::OverlayOverhang() {
+    if (!App::exists()) return 0;
+    const Camera& cam = App::current().camera();
+    float extra = (static_cast<float>(cam.windowHeight()) - cam.viewport().h) / 2;
+    float k = cam.referenceScale();
+    return extra >= 1 && k > 0 ? extra / k : 0;
+}
+
 Vec2 Canvas::rootSize() const {
     if (renderMode == CanvasMode::Overlay)
-        return {Camera::kReferenceWidth, Camera::kReferenceHeight};
+        return {Camera::kReferenceWidth, Camera::kReferenceHeight + 2 * OverlayOverhang()};
     if (auto* rt = GetComponent<RectTransform>()) return rt->sizeDelta();
     return {0, 0};
 }
 
 Vec2 Canvas::rootPivot() const {
-    return renderMode == CanvasMode::Overlay ? Vec2{0, 0} : Vec2{0.5f, 0.5f};
+    if (renderMode != CanvasMode::Overlay) return {0.5f, 0.5f};
+    // The reference screen keeps its place (origin at its lower left); the rectangle grows
+    // equally above and below it.
+    float e = OverlayOverhang();
+    return {0, e / (Camera::kReferenceHeight + 2 * e)};
 }
 
 void Canvas::Awake() {

@@ -26,7 +26,8 @@ public:
     Vec2 ScreenToCanvas(Vec2 screen) const;
     // Window pixels per canvas unit.
     float screenScale() const;
-    // The canvas rectangle's size in canvas units (the reference screen for an overlay).
+    // The canvas rectangle's size in canvas units (for an overlay the reference screen, taller
+    // by the overhang above and below).
     Vec2 rootSize() const;
     // Where the canvas object sits in its rectangle: the lower-left corner for an overlay (keep
     // the overlay's object at the origin), the centre for a world canvas.
@@ -34,6 +35,9 @@ public:
 
     // Overlay: canvas units (origin bottom-left, y up) to reference pixels (origin top-left,
     // y down) and back.
+    // Canvas units an overlay reaches past the play area above and below it, where the window
+    // is taller than 9:16 (a phone): its top and bottom bands sit at the real edges.
+    static float OverlayOverhang();
     static Vec2 CanvasToReference(Vec2 p);
     static Vec2 ReferenceToCanvas(Vec2 ref);
 

@@ -367,7 +367,15 @@ void UiSystem::AfterSceneLoad() {
     }
 }
 
-void UiSystem::LateFrame(float) {}
+void UiSystem::LateFrame(float) {
+    // A window that became taller or shorter than 9:16 moves the overlays' edge bands.
+    float e = Canvas::OverlayOverhang();
+    if (e == overlayOverhang_) return;
+    overlayOverhang_ = e;
+    for (Canvas* c : canvases())
+        if (c->renderMode == CanvasMode::Overlay)
+            if (auto* rt = c->GetComponent<RectTransform>()) rt->Relayout();
+}
 
 size_t UiSystem::cachedTextCount() const {
     return impl_->texts.size();

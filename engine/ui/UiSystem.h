@@ -68,6 +68,7 @@ private:
     App& app_;
     std::vector<Ref<Canvas>> canvases_;
     uint64_t canvasSeq_ = 0;
+    float overlayOverhang_ = 0;  // as last laid out
     int passId_ = -1;
     std::unique_ptr<Impl> impl_;
 };

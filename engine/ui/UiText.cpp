@@ -10,6 +10,7 @@
 #include <map>
 #include <tuple>
 
+#include "engine/core/ContentFile.h"
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
 
@@ -18,8 +19,7 @@ namespace eng {
 namespace {
 
 bool IsFile(const std::string& p) {
-    std::error_code ec;
-    return !p.empty() && std::filesystem::is_regular_file(p, ec);
+    return !p.empty() && ContentFileExists(p);
 }
 
 // The bold face beside the regular one, or empty (then the regular face is emboldened).
@@ -77,7 +77,7 @@ struct TextRasterizer::Impl {
         auto it = fonts.find(key);
         if (it != fonts.end()) return it->second;
         const std::string& path = wantBold && !bold.empty() ? bold : regular;
-        TTF_Font* f = TTF_OpenFont(path.c_str(), px);
+        TTF_Font* f = TTF_OpenFontRW(OpenContentStream(path), 1, px);
         if (f) {
             if (wantBold && bold.empty()) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
             if (outline > 0) TTF_SetFontOutline(f, outline);

@@ -193,18 +193,21 @@ void DrawGas(Painter& p, const ParticleSystem& sys, float time) {
 
 void DrawCave(Painter& p, Renderer& r, float time) {
     const Camera& cam = p.camera();
+    // On a screen taller than 9:16 (a phone) the cave fills the bars above and below the play
+    // area too; beside it (a wide window) the bars stay plain.
     Rect vp = cam.viewport();
+    if (cam.windowHeight() > vp.h) vp = {vp.x, 0, vp.w, static_cast<float>(cam.windowHeight())};
     p.rectGradient(vp, Rgb(0x4a2c1c), Rgb(0x1e120c));
     // Rock texture in world space, so it stays put under the level.
     TextureHandle rock = r.NamedTexture("CaveRock");
     if (rock) {
         p.pushClip(vp);
         const float tile = 4.0f;
-        Vec2 c = cam.worldCenter(), s = cam.worldSize();
-        float x0 = std::floor((c.x - s.x / 2) / tile) * tile,
-              y0 = std::floor((c.y - s.y / 2) / tile) * tile;
-        for (float y = y0; y < c.y + s.y / 2; y += tile)
-            for (float x = x0; x < c.x + s.x / 2; x += tile) {
+        Vec3 lo = cam.ScreenToWorld({vp.x, vp.y + vp.h});
+        Vec3 hi = cam.ScreenToWorld({vp.x + vp.w, vp.y});
+        float x0 = std::floor(lo.x / tile) * tile, y0 = std::floor(lo.y / tile) * tile;
+        for (float y = y0; y < hi.y; y += tile)
+            for (float x = x0; x < hi.x; x += tile) {
                 // Whole pixels, so neighbouring tiles meet without a seam.
                 Vec2 tl = p.toScreen(Vec2{x, y + tile}), br = p.toScreen(Vec2{x + tile, y});
                 tl = {std::round(tl.x), std::round(tl.y)};

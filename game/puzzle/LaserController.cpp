@@ -24,6 +24,7 @@ eng::Vec3 LaserController::AxisOf(RayDirection d) {
 
 void LaserController::Start() {
     layerMask = ~(1 << kIgnoredLayer);
+    line_ = GetComponent<eng::LineRenderer>();
 }
 
 void LaserController::Update() {
@@ -35,7 +36,7 @@ void LaserController::Raycast3D() {
     const eng::Vec3 axis = AxisOf(RayCastDir);
     hit = {};
     eng::Physics::Raycast(origin, axis, kRange, layerMask, hit);
-    if (auto* line = GetComponent<eng::LineRenderer>()) {
+    if (eng::LineRenderer* line = line_.get()) {
         line->useWorldSpace = true;
         line->setPositionCount(2);
         line->SetPosition(0, origin);

@@ -6,6 +6,10 @@
 #include "engine/core/App.h"
 #include "engine/physics/Physics3D.h"
 
+namespace eng {
+class LineRenderer;
+}
+
 class LaserController : public eng::Component {
 public:
     enum class RayDirection { up = 0, down = 1, Right = 2, Left = 3 };
@@ -30,4 +34,5 @@ private:
     int layerMask = ~0;  // every layer except kIgnoredLayer, set when the laser starts
     eng::RaycastHit hit;
     bool enemyDeathScheduled_ = false;  // the enemy's death is scheduled once, not every frame
+    eng::Ref<eng::LineRenderer> line_;  // the drawn beam, if the object has one (found at start)
 };

@@ -1,4 +1,4 @@
-// The meta-game through the latchworks program: the chest room after a key level, buying a
+// The meta-game through the latchworks program: the chest room after level 9, buying a
 // character and playing on in its costume, the fail page's coin video, and the skip button with
 // ads off.
 #include <gtest/gtest.h>
@@ -63,13 +63,13 @@ protected:
     fs::path dir_;
 };
 
-TEST_F(MetaRun, AfterAKeyLevelThreeChestsPayTheirPrizesIntoTheStore) {
-    // Level 3 grants the third key; the chest room opens from the complete page.
+TEST_F(MetaRun, AfterLevelNineThreeChestsPayTheirPrizesIntoTheStore) {
+    // Level 9 grants the third key; the chest room opens from the complete page.
     json r =
-        run("--level 3 --set KEYS=2 --seconds 14 --do '1 tap Levels/Level3/TrapPin; 2 tap "
-            "Levels/Level3/GatePin; 10 click Pages/LevelCompletePage/Panel/ChestBoxBtn; "
-            "11 click ChestRoomCanvas/ChestRoom/2; 11.1 click ChestRoomCanvas/ChestRoom/5; "
-            "12 click ChestRoomCanvas/ChestRoom/7; 12.5 click ChestRoomCanvas/ChestRoom/8' "
+        run("--level 9 --set KEYS=2 --seconds 16 --do '1 tap Levels/Level9/EnemyBombPin; 2 tap "
+            "Levels/Level9/GatePin; 12 click Pages/LevelCompletePage/Panel/ChestBoxBtn; "
+            "13 click ChestRoomCanvas/ChestRoom/2; 13.1 click ChestRoomCanvas/ChestRoom/5; "
+            "14 click ChestRoomCanvas/ChestRoom/7; 14.5 click ChestRoomCanvas/ChestRoom/8' "
             "--watch ChestRoomCanvas/ChestRoom/BackBtn");
     ASSERT_TRUE(r.is_object());
     EXPECT_EQ(r["outcome"], "won");

@@ -12,7 +12,9 @@ TEST_F(NotificationBannerTest, EachDeliveredNotificationShowsForFiveSecondsOnOne
     auto& notifications = app->Get<eng::Notifications>();
     long long now = 1'800'000'000;
     notifications.setClock([&] { return now; });
-    notifications.RegisterChannel({"channel_id"});
+    eng::NotificationChannel channel;
+    channel.id = "channel_id";
+    notifications.RegisterChannel(channel);
     notifications.Schedule("channel_id", 1, "Latchworks", "Come\nback!\x1b[2J", now + 10);
     frame();
     EXPECT_TRUE(banner.shown().empty());

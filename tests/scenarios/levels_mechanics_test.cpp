@@ -69,10 +69,13 @@ TEST_P(MechanicLevels, PlaysToItsOutcome) {
     EXPECT_EQ(OutcomeName(got), OutcomeName(c.expected)) << c.name;
     if (c.expected == Outcome::Lost && c.victim != Victim::None) {
         EXPECT_EQ(bool(PlayerController::Isdead), c.victim == Victim::Hero) << c.name;
-        if (GirlCharController::instance)
+        if (GirlCharController::instance) {
             EXPECT_EQ(GirlCharController::instance->Isdead, c.victim == Victim::Girl) << c.name;
+        }
     }
-    if (c.expected == Outcome::Won) EXPECT_FALSE(PlayerController::Isdead) << c.name;
+    if (c.expected == Outcome::Won) {
+        EXPECT_FALSE(PlayerController::Isdead) << c.name;
+    }
 }
 
 const char* const kL7Gate = "Levels/Level7/GatePin";
