@@ -72,6 +72,11 @@ std::string DataValue::dump() const {
     return s;
 }
 
+std::vector<EnumInfo>& RegisteredEnums() {
+    static std::vector<EnumInfo> all;
+    return all;
+}
+
 std::vector<std::string> SplitEnumNames(const char* list) {
     std::vector<std::string> out;
     std::string cur;

@@ -725,7 +725,9 @@ void PropArt::Register() {
         {"liftArrow", 6, WithPen<DrawLiftArrow>},  // points in `direction`
         {"rope", 7, WithPen<DrawRope>},            // hangs down `size.y` from the object
         {"weight", 8, WithPen<DrawWeight>},
-        {"pin", 9, WithPen<DrawPin>},       // pulled end by `direction`
+        // Above the liquids (17, 18) and loose particles (19, the same layer: ties keep order),
+        // so that a pool resting on a pin never hides its handle; below the characters (20+).
+        {"pin", kParticleLayer, WithPen<DrawPin>},  // pulled end by `direction`
         {"chest", 10, WithPen<DrawChest>},  // `variant` 1: open
         {"stone", 11, WithPen<DrawStone>},
         {"gem", 12, WithPen<DrawGem>},  // `variant`: 0 ruby, 1 sapphire, 2 emerald, 3 topaz,

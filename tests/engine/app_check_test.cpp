@@ -80,13 +80,14 @@ const Fixture kFixtures[] = {
      {"dead tap"}},
     {"vanishing gem pile",
      [](json& level) {
-         // Gems over a drop with no 2D floor under them: released, they fall out of the level.
+         // Gems over a drop with no 2D floor under them (clear of the gate pin's top, where a
+         // gem may come to rest): released, they fall out of the level.
          json& kids = level["objects"][0]["children"];
          kids.push_back({{"include", "templates/GemPile2D.json"},
                          {"id", "gems"},
                          {"name", "Gems"},
-                         {"position", {1.2, 5.0, 0}}});
-         json pin = Pin("GemPin", 1.2, 4.6);
+                         {"position", {2.6, 5.0, 0}}});
+         json pin = Pin("GemPin", 2.6, 4.6);
          pin["set"]["Slidelatch"]["gemcontroller"] = "#gems/GemController";
          kids.push_back(pin);
      },
