@@ -1,11 +1,14 @@
 // Frame cost of the heaviest liquid level (level 4: a lava pool over the enemy and one over the
 // hero, in the shipped gameplay scene), settled and pouring, at its own 110 drops and grown to
-// about 300; next to raw Box2D stepping the same drops and walls. Frames are one physics step
-// long (0.02 s) so that a frame and a raw step compare. The counter allocsPerFrame counts heap
-// allocations made during the measured frames, per frame.
+// about 300; next to raw Box2D stepping the same bodies: every drop, every wall, the pins sliding
+// out along the path the game moved them (recorded from a run of the game, replayed into the raw
+// world) and the characters' kinematic stand-ins. Frames are one physics step long (0.02 s) so
+// that a frame and a raw step compare. The counter allocsPerFrame counts heap allocations made
+// during the measured frames, per frame. The summary gives medians of the repetitions.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -46,10 +49,17 @@ constexpr float kFrame = eng::Time::kFixedDeltaTime;
 constexpr int kSettledFrames = 120;
 constexpr int kPouringFrames = 60;  // the pour, before the burn hides a pool
 
-// Seconds per frame by benchmark name, for the table printed at the end.
-std::map<std::string, double>& PerFrame() {
-    static std::map<std::string, double> s;
+// Seconds per frame of every repetition, by benchmark name, for the table printed at the end.
+std::map<std::string, std::vector<double>>& PerFrame() {
+    static std::map<std::string, std::vector<double>> s;
     return s;
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
 }
 
 // Level 4 loaded through the gameplay scene and settled for a second; `rows` > 0 grows both
@@ -81,21 +91,27 @@ int DropCount() {
     return n;
 }
 
-// The same bodies in a raw Box2D world: every drop, and every 2D box standing on its own.
+// The same bodies in a raw Box2D world, read from the running scene: dynamic drops, static
+// walls, and the bodies the game moves (pins sliding out on their own static bodies, kinematic
+// stand-ins following their characters), which replay the poses recorded from the game.
 struct RawWorld {
+    struct Mover {
+        eng::Object* object;
+        b2Body* body;
+        bool kinematic;
+        std::vector<b2Vec2> poses;  // one a frame, recorded from the game
+    };
     b2World world{b2Vec2(0, -9.81f)};
+    std::vector<Mover> movers;
     int drops = 0;
-    explicit RawWorld(const std::vector<std::string>& without) {
+
+    RawWorld() {
         for (const auto& o : eng::App::current().scene().objects()) {
             if (!o->activeInHierarchy()) continue;
-            bool skip = false;
-            for (const auto& w : without)
-                skip = skip || o->path() == w;
-            if (skip) continue;
             eng::Transform& tf = o->transform();
             eng::Vec3 p = tf.position(), sc = tf.lossyScale();
             auto* rb = o->GetComponent<eng::Rigidbody2D>();
-            if (auto* c = o->GetComponent<eng::CircleCollider2D>(); c && rb && !c->isTrigger) {
+            if (auto* c = o->GetComponent<eng::CircleCollider2D>(); c && rb && !rb->isKinematic()) {
                 b2BodyDef bd;
                 bd.type = b2_dynamicBody;
                 bd.position = {p.x, p.y};
@@ -109,19 +125,55 @@ struct RawWorld {
                 fd.shape = &s;
                 fd.friction = c->friction;
                 fd.restitution = c->bounciness;
+                fd.isSensor = c->isTrigger;
                 fd.density = rb->mass / (eng::kPi * s.m_radius * s.m_radius);
                 b->CreateFixture(&fd);
                 ++drops;
-            } else if (auto* box = o->GetComponent<eng::BoxCollider2D>(); box && !rb) {
+            } else if (auto* box = o->GetComponent<eng::BoxCollider2D>();
+                       box && (!rb || rb->isKinematic())) {
                 b2BodyDef bd;
+                bd.type = rb ? b2_kinematicBody : b2_staticBody;
                 bd.position = {p.x, p.y};
                 bd.angle = tf.eulerAngles().z * eng::kPi / 180;
                 b2Body* b = world.CreateBody(&bd);
                 b2PolygonShape s;
                 s.SetAsBox(box->size.x * sc.x / 2, box->size.y * sc.y / 2);
-                b->CreateFixture(&s, 0);
+                b2FixtureDef fd;
+                fd.shape = &s;
+                fd.friction = box->friction;
+                fd.isSensor = box->isTrigger;
+                b->CreateFixture(&fd);
+                movers.push_back({o.get(), b, rb != nullptr, {}});
             }
         }
+    }
+    // One frame of the game: where each mover is now.
+    void record() {
+        for (Mover& m : movers) {
+            eng::Vec3 p = m.object->transform().position();
+            m.poses.push_back({p.x, p.y});
+        }
+    }
+    // Only what moved keeps replaying.
+    void keepMoving() {
+        std::erase_if(movers, [](const Mover& m) {
+            for (const b2Vec2& q : m.poses)
+                if (q.x != m.poses.front().x || q.y != m.poses.front().y) return false;
+            return true;
+        });
+    }
+    // Frame i as the game makes it: static bodies are set to their new place, kinematic ones
+    // are given the velocity that takes them there, then the world steps.
+    void step(size_t frame) {
+        for (Mover& m : movers) {
+            if (frame >= m.poses.size()) continue;
+            const b2Vec2 to = m.poses[frame];
+            if (m.kinematic)
+                m.body->SetLinearVelocity((1 / kFrame) * (to - m.body->GetPosition()));
+            else if (to.x != m.body->GetPosition().x || to.y != m.body->GetPosition().y)
+                m.body->SetTransform(to, m.body->GetAngle());
+        }
+        world.Step(kFrame, 8, 3);
     }
 };
 
@@ -163,7 +215,7 @@ void EngineLevel4(benchmark::State& state, bool pouring) {
     state.counters["msPerFrame"] = 1000 * total / frames;
     state.counters["allocsPerFrame"] = static_cast<double>(allocs) / frames;
     const char* phase = gWithoutStandIns ? "no-stand-ins" : pouring ? "pouring" : "settled";
-    PerFrame()[std::string(phase) + "/engine/" + std::to_string(drops)] = total / frames;
+    PerFrame()[std::string(phase) + "/engine/" + std::to_string(drops)].push_back(total / frames);
 }
 
 void RawLevel4(benchmark::State& state, bool pouring) {
@@ -172,16 +224,21 @@ void RawLevel4(benchmark::State& state, bool pouring) {
     int frames = 0, drops = 0;
     for (auto _ : state) {
         auto app = LoadLevel4(rows);
-        std::vector<std::string> without;
         if (pouring)
             for (const char* pin : kPins)
-                without.push_back(pin);
-        RawWorld raw(without);
+                Tap(*app, pin);
+        RawWorld raw;
         drops = raw.drops;
         const int n = pouring ? kPouringFrames : kSettledFrames;
+        // The game's own run of the same frames gives the movers' path.
+        for (int i = 0; i < n; ++i) {
+            app->RunFrame(kFrame);
+            raw.record();
+        }
+        raw.keepMoving();
         auto t0 = std::chrono::steady_clock::now();
         for (int i = 0; i < n; ++i)
-            raw.world.Step(kFrame, 8, 3);
+            raw.step(static_cast<size_t>(i));
         auto t1 = std::chrono::steady_clock::now();
         double s = std::chrono::duration<double>(t1 - t0).count();
         state.SetIterationTime(s);
@@ -190,8 +247,8 @@ void RawLevel4(benchmark::State& state, bool pouring) {
     }
     state.counters["drops"] = drops;
     state.counters["msPerStep"] = 1000 * total / frames;
-    PerFrame()[std::string(pouring ? "pouring" : "settled") + "/raw/" + std::to_string(drops)] =
-        total / frames;
+    PerFrame()[std::string(pouring ? "pouring" : "settled") + "/raw/" + std::to_string(drops)]
+        .push_back(total / frames);
 }
 
 void Level4Settled(benchmark::State& s) {
@@ -226,7 +283,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("\nLevel 4 per frame (engine, whole game) against raw Box2D per step:\n");
+    std::printf("\nLevel 4 per frame (engine, whole game) against raw Box2D per step (medians):\n");
     for (const char* phase : {"settled", "pouring"})
         for (auto& [name, engine] : PerFrame()) {
             std::string prefix = std::string(phase) + "/engine/";
@@ -234,8 +291,9 @@ int main(int argc, char** argv) {
             std::string drops = name.substr(prefix.size());
             auto raw = PerFrame().find(std::string(phase) + "/raw/" + drops);
             if (raw == PerFrame().end()) continue;
-            std::printf("  %-8s %4s drops: %.3f ms against %.3f ms (%.1fx)\n", phase, drops.c_str(),
-                        engine * 1000, raw->second * 1000, engine / raw->second);
+            const double e = Median(engine), r = Median(raw->second);
+            std::printf("  %-8s %4s drops: %.3f ms against %.3f ms (%.2fx)\n", phase, drops.c_str(),
+                        e * 1000, r * 1000, e / r);
         }
     return 0;
 }

@@ -3,11 +3,13 @@
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/core/App.h"
 #include "engine/physics/Physics.h"
@@ -20,10 +22,17 @@ constexpr float kSpacing = 0.26f;
 constexpr int kColumns = 25;
 constexpr float kWallX = 3.5f;
 
-// Seconds per run of 600 steps, by benchmark name, for the ratio printed at the end.
-std::map<std::string, double>& Seconds() {
-    static std::map<std::string, double> s;
+// Seconds of every run of 600 steps, by benchmark name, for the ratios printed at the end.
+std::map<std::string, std::vector<double>>& Seconds() {
+    static std::map<std::string, std::vector<double>> s;
     return s;
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
 }
 
 eng::Vec2 DropPlace(int i) {
@@ -81,13 +90,15 @@ void EngineDrops(benchmark::State& state) {
             auto t1 = std::chrono::steady_clock::now();
             total += std::chrono::duration<double>(t1 - t0).count();
             ++runs;
+            Seconds()["drops/engine/" + std::to_string(n)].push_back(
+                std::chrono::duration<double>(t1 - t0).count());
             state.PauseTiming();
             state.counters["touching"] =
                 static_cast<double>(app->Get<eng::PhysicsWorld2D>().touchingPairCount());
         }
         state.ResumeTiming();
     }
-    Seconds()["drops/engine/" + std::to_string(n)] = total / runs;
+    state.counters["msPerRun"] = 1000 * total / runs;
 }
 
 void RawBox2DDrops(benchmark::State& state) {
@@ -131,12 +142,14 @@ void RawBox2DDrops(benchmark::State& state) {
             auto t1 = std::chrono::steady_clock::now();
             total += std::chrono::duration<double>(t1 - t0).count();
             ++runs;
+            Seconds()["drops/raw/" + std::to_string(n)].push_back(
+                std::chrono::duration<double>(t1 - t0).count());
             state.PauseTiming();
             state.counters["contacts"] = static_cast<double>(world.GetContactCount());
         }
         state.ResumeTiming();
     }
-    Seconds()["drops/raw/" + std::to_string(n)] = total / runs;
+    state.counters["msPerRun"] = 1000 * total / runs;
 }
 
 // Counts a character's floor contacts as the hero's rules would read them.
@@ -206,8 +219,8 @@ void Engine3DScene(benchmark::State& state) {
 ENG_COMPONENT(DropProbe)
 ENG_COMPONENT(FloorProbe)
 
-BENCHMARK(EngineDrops)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(RawBox2DDrops)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(EngineDrops)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawBox2DDrops)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Engine3DScene)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
@@ -215,15 +228,16 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    for (int n : {300, 1000}) {
+    std::printf("\nDrop scene, 600 steps, medians of every run:\n");
+    for (int n : {300, 1000, 3000}) {
         auto& s = Seconds();
         auto e = s.find("drops/engine/" + std::to_string(n));
         auto r = s.find("drops/raw/" + std::to_string(n));
-        if (e != s.end() && r != s.end() && r->second > 0)
-            std::printf(
-                "drops N=%d: engine %.1f ms, raw Box2D %.1f ms, ratio %.2f (goal <= 1.5 at "
-                "N=300)\n",
-                n, e->second * 1000, r->second * 1000, e->second / r->second);
+        if (e == s.end() || r == s.end()) continue;
+        const double em = Median(e->second), rm = Median(r->second);
+        if (rm > 0)
+            std::printf("  N=%4d: engine %.1f ms, raw Box2D %.1f ms, ratio %.2f (goal <= 1.05)\n",
+                        n, em * 1000, rm * 1000, em / rm);
     }
     return 0;
 }

@@ -6,8 +6,7 @@
 
 namespace eng {
 
-ENG_ENUM(Ease, Linear, InSine, OutSine, InOutSine, InQuad, OutQuad, InOutQuad, InExpo, OutExpo,
-         InOutExpo, InBack, OutBack, InOutBack, InElastic, OutElastic, InOutElastic, Punch)
+ENG_ENUM(Ease)
 
 namespace {
 

@@ -1,5 +1,5 @@
 #pragma once
-// Sound: clips (synthesized at start-up by our own code), audio sources on objects, and the
+// Sound: clips (synthesized by our own code on first use), audio sources on objects, and the
 // service that plays them on the real device or, where there is none, on a null device that
 // still keeps the record of what played when.
 //

@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Enum.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 
@@ -87,12 +88,26 @@ public:
 };
 
 // ---- enumerations by member name ----
+// Enums are declared with their names by ENG_ENUM_CLASS / ENG_MEMBER_ENUM (Enum.h).
+std::vector<std::string> SplitEnumNames(const char* list);
+
+template <class E>
+concept DeclaredEnum = requires {
+    EngEnumNames(static_cast<const E*>(nullptr));
+};
+
+// Every enum whose names were asked for, for checks that look at all of them.
+struct EnumInfo {
+    std::string typeName;
+    const std::vector<std::string>* names;
+    // The member's number after a round trip through its name, or -1 when the name is unknown.
+    int (*roundTrip)(int value);
+};
+std::vector<EnumInfo>& RegisteredEnums();
+
 template <class E>
 struct EnumNames {
-    static std::vector<std::string>& names() {
-        static std::vector<std::string> n;
-        return n;
-    }
+    static const std::vector<std::string>& names();
 };
 template <class E>
 const std::string& EnumName(E value) {
@@ -111,14 +126,28 @@ bool EnumFromName(const std::string& name, E& out) {
         }
     return false;
 }
-std::vector<std::string> SplitEnumNames(const char* list);
+template <class E>
+const std::vector<std::string>& EnumNames<E>::names() {
+    static_assert(DeclaredEnum<E>, "declare the enum with ENG_ENUM_CLASS or ENG_MEMBER_ENUM");
+    static const std::vector<std::string>& n = []() -> const std::vector<std::string>& {
+        static const std::vector<std::string> split =
+            SplitEnumNames(EngEnumNames(static_cast<const E*>(nullptr)));
+        RegisteredEnums().push_back({typeid(E).name(), &split, [](int v) {
+                                         E e{};
+                                         const std::string& name = EnumName(static_cast<E>(v));
+                                         return EnumFromName(name, e) ? static_cast<int>(e) : -1;
+                                     }});
+        return split;
+    }();
+    return n;
+}
+// Makes an enum's names known at start-up (for the check of all enums); in one .cpp per enum.
 template <class E>
 struct EnumDeclarer {
-    explicit EnumDeclarer(const char* list) { EnumNames<E>::names() = SplitEnumNames(list); }
+    EnumDeclarer() { EnumNames<E>::names(); }
 };
-// Members must be numbered 0, 1, 2, ... in order. Use at namespace scope.
-#define ENG_ENUM(EnumType, ...) \
-    static const ::eng::EnumDeclarer<EnumType> ENG_CONCAT(eng_enum_, __LINE__){#__VA_ARGS__};
+#define ENG_ENUM(EnumType) \
+    static const ::eng::EnumDeclarer<EnumType> ENG_CONCAT(eng_enum_, __LINE__){};
 #define ENG_CONCAT_(a, b) a##b
 #define ENG_CONCAT(a, b) ENG_CONCAT_(a, b)
 
@@ -201,14 +230,11 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
 
 Object* LoadObjectRef(const DataValue& v, RefResolver& r);
 
+// Defined where Object is complete (Reflection.cpp), so that this header stands on its own.
 template <>
 struct FieldTraits<Ref<Object>> {
-    static void load(Ref<Object>& out, const DataValue& v, RefResolver& r) {
-        out = LoadObjectRef(v, r);
-    }
-    static void copy(Ref<Object>& dst, const Ref<Object>& src, const RefRemap& m) {
-        dst = src.get() ? m.apply(src.get()) : nullptr;
-    }
+    static void load(Ref<Object>& out, const DataValue& v, RefResolver& r);
+    static void copy(Ref<Object>& dst, const Ref<Object>& src, const RefRemap& m);
 };
 
 Component* LoadComponentRef(const DataValue& v, RefResolver& r,

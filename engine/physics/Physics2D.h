@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/App.h"
+#include "engine/core/Enum.h"
 #include "engine/core/Object.h"
 #include "engine/core/Reflection.h"
 
@@ -23,7 +24,7 @@ class Rigidbody2D;
 class Collider2D;
 
 enum class ForceMode2D : uint8_t { Force, Impulse };
-enum class RigidbodyType2D : int { Dynamic = 0, Kinematic = 1, Static = 2 };
+ENG_ENUM_CLASS(RigidbodyType2D, Dynamic, Kinematic, Static)
 
 enum class RigidbodyConstraints2D : int {
     None = 0,

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/physics/Contacts.h"
@@ -17,6 +18,7 @@ namespace phys {
 
 World2DImpl::World2DImpl(App& a) : app(a) {
     world.SetDestructionListener(this);
+    world.SetContinuousPhysics(false);
     b2BodyDef gd;
     ground = world.CreateBody(&gd);
 }
@@ -319,6 +321,150 @@ void World2DImpl::syncJoint(Joint2D& j) {
     j.upper = h.upperAngle;
 }
 
+namespace {
+
+// The distance a body's centre may travel in a step without its own shape skipping past a
+// surface: the radius of the largest circle about the centre inside its smallest fixture.
+float SafeTravel(const b2Body& body) {
+    float safe = std::numeric_limits<float>::max();
+    const b2Vec2 centre = body.GetLocalCenter();
+    for (const b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) {
+        if (f->IsSensor()) continue;
+        const b2Shape* shape = f->GetShape();
+        if (shape->GetType() == b2Shape::e_circle) {
+            const auto* c = static_cast<const b2CircleShape*>(shape);
+            safe = std::min(safe, c->m_radius - b2Distance(c->m_p, centre));
+        } else if (shape->GetType() == b2Shape::e_polygon) {
+            const auto* p = static_cast<const b2PolygonShape*>(shape);
+            for (int i = 0; i < p->m_count; ++i)
+                safe = std::min(safe, b2Dot(p->m_normals[i], p->m_vertices[i] - centre));
+        } else {
+            safe = 0;  // edges and chains: any motion may skip past them
+        }
+    }
+    return std::max(safe, 0.0f);
+}
+
+// How far a body's solid shapes reach from its centre.
+float Reach(const b2Body& body) {
+    float reach = 0;
+    const b2Vec2 centre = body.GetLocalCenter();
+    for (const b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) {
+        if (f->IsSensor()) continue;
+        const b2Shape* shape = f->GetShape();
+        if (shape->GetType() == b2Shape::e_circle) {
+            const auto* c = static_cast<const b2CircleShape*>(shape);
+            reach = std::max(reach, c->m_radius + b2Distance(c->m_p, centre));
+        } else if (shape->GetType() == b2Shape::e_polygon) {
+            const auto* p = static_cast<const b2PolygonShape*>(shape);
+            for (int i = 0; i < p->m_count; ++i)
+                reach = std::max(reach, p->m_radius + b2Distance(p->m_vertices[i], centre));
+        }
+    }
+    return reach;
+}
+
+// The nearest solid surface along a ray, of any body but the one swept (a drop behind another
+// stops against it, not inside it).
+struct SweepQuery : b2RayCastCallback {
+    const b2Body* self = nullptr;
+    bool solidOnly = false;  // static and kinematic bodies only
+    float fraction = 1;
+    b2Vec2 normal{0, 0};
+    bool hit = false;
+    bool solid = false;  // what it hit is static or kinematic
+    float ReportFixture(b2Fixture* f, const b2Vec2&, const b2Vec2& n, float at) override {
+        if (f->IsSensor() || f->GetBody() == self) return -1;
+        if (solidOnly && f->GetBody()->GetType() == b2_dynamicBody) return -1;
+        hit = true;
+        fraction = at;
+        normal = n;
+        solid = f->GetBody()->GetType() != b2_dynamicBody;
+        return at;
+    }
+};
+
+// Closer than this to a surface, Box2D already has a contact point for it (its polygon skin).
+constexpr float kTouching = 0.5f * b2_polygonRadius;
+
+}  // namespace
+
+// A dynamic body that would travel farther than its safe distance in this step is swept: a ray
+// from its centre along its motion, as long as the motion plus its reach, finds the first
+// surface. A round body heading for a wall is moved along its path until it touches the wall,
+// keeping its speed along it, so the step's contact solver meets the impact as Box2D's own
+// time-of-impact pass would (it glances off a narrow top, it does not stop dead); any other
+// body has its velocity cut so that it arrives against the wall. Within the safe distance a centre
+// cannot cross a surface, so the solver pushes the body back out on the side it came from: walls of
+// any thickness hold, and only fast bodies pay for a ray.
+void World2DImpl::sweep(Body2D& b, float dt) {
+    b2Body* body = b.body;
+    b.swept = false;
+    if (body->GetType() != b2_dynamicBody || !body->IsAwake() || !body->IsEnabled()) return;
+    b.swept = true;
+    b.stepFrom = body->GetWorldCenter();
+    const b2Vec2 gravityStep = (dt * body->GetGravityScale()) * world.GetGravity();
+    const b2Vec2 v = body->GetLinearVelocity() + gravityStep;  // as the step integrates it
+    const float speed = v.Length();
+    const float travel = speed * dt;
+    const float safe = SafeTravel(*body);
+    if (travel <= safe) return;
+    const float reach = Reach(*body);
+    const b2Vec2 from = body->GetWorldCenter();
+    const b2Vec2 dir = (1.0f / speed) * v;
+    const float length = travel + reach;
+    SweepQuery q;
+    q.self = body;
+    world.RayCast(&q, from, from + length * dir);
+    if (!q.hit) return;
+    // Another body first: left to the solver, as Box2D's own pass leaves pairs of moving bodies
+    // (uncross() still keeps the pile from pushing it through a wall).
+    if (!q.solid) return;
+    const float towards = -b2Dot(dir, q.normal);  // cosine between the path and the surface
+    if (towards <= 0) return;
+    if (reach - safe < kTouching) {
+        // Round, towards a wall: put it at touching distance from the surface, measured along the
+        // normal.
+        const float along = q.fraction * length - (reach + kTouching) / towards;
+        if (along <= 0) return;  // touching already: the contact is there for the solver
+        body->SetTransform(body->GetPosition() + along * dir, body->GetAngle());
+        // Into the surface it keeps at most the speed of a safe step, so that a pile of drops
+        // arriving together settles instead of driving its lowest drops through the floor.
+        const float into = -b2Dot(v, q.normal), most = safe / dt;
+        if (into > most) body->SetLinearVelocity(v + (into - most) * q.normal - gravityStep);
+        return;
+    }
+    const float room = std::max(q.fraction * length - reach, safe);
+    if (room < travel) body->SetLinearVelocity((room / travel) * v - gravityStep);
+}
+
+void World2DImpl::uncross(Body2D& b) {
+    if (!b.swept) return;
+    b2Body* body = b.body;
+    const b2Vec2 to = body->GetWorldCenter();
+    const b2Vec2 moved = to - b.stepFrom;
+    const float distance = moved.Length();
+    const float safe = SafeTravel(*body);
+    // A centre may end inside a thin wall after a short shove as well as after a long step; a
+    // body that barely moved (at rest in a pile) cannot have crossed anything.
+    if (distance <= 0.25f * safe) return;
+    SweepQuery q;
+    q.self = body;
+    q.solidOnly = true;
+    world.RayCast(&q, b.stepFrom, to);
+    if (!q.hit) return;
+    const b2Vec2 dir = (1.0f / distance) * moved;
+    const b2Vec2 at = b.stepFrom + (q.fraction * distance) * dir;
+    const float reach = Reach(*body);
+    const b2Vec2 back = reach - safe < kTouching
+                            ? at + (reach + kTouching) * q.normal
+                            : b.stepFrom + std::max(q.fraction * distance - kTouching, 0.0f) * dir;
+    body->SetTransform(body->GetPosition() + (back - to), body->GetAngle());
+    const b2Vec2 v = body->GetLinearVelocity();
+    const float into = -b2Dot(v, q.normal);
+    if (into > 0) body->SetLinearVelocity(v + into * q.normal);
+}
+
 void World2DImpl::step(float dt) {
     lastDt = dt;
     for (Body2D* b : bodies)
@@ -327,7 +473,11 @@ void World2DImpl::step(float dt) {
         syncShape(*s);
     for (Joint2D* j : joints)
         syncJoint(*j);
+    for (Body2D* b : bodies)
+        sweep(*b, dt);
     world.Step(dt, 8, 3);
+    for (Body2D* b : bodies)
+        uncross(*b);
     for (Body2D* b : bodies)
         writeBack(*b);
     gather();

@@ -150,7 +150,8 @@ void CircleCollider2D::Reflect(TypeBuilder<CircleCollider2D>& t) {
     t.base<Collider2D>("Collider2D").field("radius", &CircleCollider2D::radius, Between(0, 1e4));
 }
 void PolygonCollider2D::Reflect(TypeBuilder<PolygonCollider2D>& t) {
-    t.base<Collider2D>("Collider2D").field("points", &PolygonCollider2D::points, Between(-1e4, 1e4));
+    t.base<Collider2D>("Collider2D")
+        .field("points", &PolygonCollider2D::points, Between(-1e4, 1e4));
 }
 void EdgeCollider2D::Reflect(TypeBuilder<EdgeCollider2D>& t) {
     t.base<Collider2D>("Collider2D")
@@ -257,7 +258,7 @@ void FieldTraits<RigidbodyConstraints>::load(RigidbodyConstraints& out, const Da
 }  // namespace eng
 
 namespace eng {
-ENG_ENUM(RigidbodyType2D, Dynamic, Kinematic, Static)
+ENG_ENUM(RigidbodyType2D)
 ENG_COMPONENT(Rigidbody2D)
 ENG_COMPONENT(Collider2D)
 ENG_COMPONENT(BoxCollider2D)

@@ -81,6 +81,8 @@ struct Body2D {
     Vec2 pendingDv;
     float pendingDw = 0;
     Vec2 prePos;
+    b2Vec2 stepFrom{0, 0};        // its centre when the step began (uncross)
+    bool swept = false;           // awake and dynamic when the step began
     bool followVelocity = false;  // velocity set this step to reach the transform's pose
     float writtenAngle = 1e30f;   // last z rotation written to the transform, radians
     bool massDirty = true;
@@ -110,6 +112,13 @@ struct World2DImpl : b2DestructionListener {
     float lastDt = Time::kFixedDeltaTime;
 
     explicit World2DImpl(App& a);
+
+    // Box2D's continuous collision is off (its time-of-impact pass cost a third to a half of a
+    // pouring frame); sweep() keeps fast bodies from passing through what holds them instead.
+    void sweep(Body2D& b, float dt);
+    // After the step: a body whose centre crossed a surface anyway (driven by the bodies behind
+    // it) is put back on the side it came from.
+    void uncross(Body2D& b);
 
     ~World2DImpl() override;
 

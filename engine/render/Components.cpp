@@ -12,7 +12,7 @@
 
 namespace eng {
 
-ENG_ENUM(LookDirection, up, down, left, right)
+ENG_ENUM(LookDirection)
 
 namespace {
 template <class T>
@@ -104,7 +104,8 @@ void LevelBounds::OnEnable() {
 }
 
 void LevelBounds::Reflect(TypeBuilder<LevelBounds>& t) {
-    t.field("center", &LevelBounds::center, Between(-1e4, 1e4)).field("size", &LevelBounds::size, Between(0, 1e4));
+    t.field("center", &LevelBounds::center, Between(-1e4, 1e4))
+        .field("size", &LevelBounds::size, Between(0, 1e4));
 }
 ENG_COMPONENT(LevelBounds)
 

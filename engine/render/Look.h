@@ -15,13 +15,14 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/Enum.h"
 #include "engine/core/Object.h"
 #include "engine/render/LookKinds.h"
 #include "engine/render/Material.h"
 
 namespace eng {
 
-enum class LookDirection { up, down, left, right };
+ENG_ENUM_CLASS(LookDirection, up, down, left, right)
 
 class Look : public Component {
 public:

@@ -6,7 +6,7 @@
 
 namespace eng {
 
-ENG_ENUM(CanvasMode, Overlay, World)
+ENG_ENUM(CanvasMode)
 
 void Canvas::Reflect(TypeBuilder<Canvas>& t) {
     t.field("renderMode", &Canvas::renderMode).field("sortingOrder", &Canvas::sortingOrder);

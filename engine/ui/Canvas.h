@@ -7,11 +7,12 @@
 // Canvases draw in the renderer's interface pass, lowest `sortingOrder` first, then in the order
 // they became active; inside a canvas parents draw before children, children in sibling order.
 // The interface takes pointer presses before world colliders.
+#include "engine/core/Enum.h"
 #include "engine/core/Object.h"
 
 namespace eng {
 
-enum class CanvasMode { Overlay, World };
+ENG_ENUM_CLASS(CanvasMode, Overlay, World)
 
 class Canvas : public Component {
 public:

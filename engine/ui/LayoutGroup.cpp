@@ -9,7 +9,7 @@
 
 namespace eng {
 
-ENG_ENUM(LayoutAxis, Vertical, Horizontal, Grid)
+ENG_ENUM(LayoutAxis)
 
 void LayoutGroup::Reflect(TypeBuilder<LayoutGroup>& t) {
     t.field("axis", &LayoutGroup::axis)

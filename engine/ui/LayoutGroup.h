@@ -3,11 +3,12 @@
 // from the left, or a grid filled row by row from the top left (entries made from a template at
 // run time, shop cards). Children are placed every frame, so entries added or hidden are laid
 // out at once; a child's own position is overridden (sizes too, in a grid with a cell size).
+#include "engine/core/Enum.h"
 #include "engine/core/Object.h"
 
 namespace eng {
 
-enum class LayoutAxis { Vertical, Horizontal, Grid };
+ENG_ENUM_CLASS(LayoutAxis, Vertical, Horizontal, Grid)
 
 class LayoutGroup : public Component {
 public:

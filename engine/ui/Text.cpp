@@ -6,8 +6,7 @@
 
 namespace eng {
 
-ENG_ENUM(TextAnchor, UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight,
-         LowerLeft, LowerCenter, LowerRight)
+ENG_ENUM(TextAnchor)
 
 void Text::Reflect(TypeBuilder<Text>& t) {
     t.field("text", &Text::text)

@@ -4,21 +4,13 @@
 // and size, so a label that does not change costs one textured quad a frame.
 #include <string>
 
+#include "engine/core/Enum.h"
 #include "engine/core/Object.h"
 
 namespace eng {
 
-enum class TextAnchor {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight,
-};
+ENG_ENUM_CLASS(TextAnchor, UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter,
+               MiddleRight, LowerLeft, LowerCenter, LowerRight)
 
 class Text : public Component {
 public:

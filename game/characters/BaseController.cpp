@@ -19,4 +19,4 @@ void BaseController::Reflect(eng::TypeBuilder<BaseController>& t) {
 }
 
 ENG_COMPONENT(BaseController)
-ENG_ENUM(BaseController::PlayerAnimStatus, Idle, Walk, Happy, Jump, Die)
+ENG_ENUM(BaseController::PlayerAnimStatus)

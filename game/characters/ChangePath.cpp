@@ -1,5 +1,6 @@
 #include "game/characters/ChangePath.h"
 #include "engine/render/LevelBounds.h"
+#include "game/Conventions.h"
 
 #include "engine/physics/Physics3D.h"
 #include "game/characters/EnemyController.h"
@@ -12,18 +13,19 @@ void disableFirstCollider(eng::Component& self) {
 }  // namespace
 
 void ChangePath::OnCollisionEnter(const eng::Collision& c) {
-    if (c.other->CompareTag("Player") && MovePathIndex != 100) {
+    if (c.other->CompareTag(conventions::kTagPlayer) && MovePathIndex != conventions::kNoSegment) {
         disableFirstCollider(*this);
         Invoke("ChangePlayerPath", MoveTime);
     }
-    if (c.other->CompareTag("Enemy") && EnemyMovePathIndex != 100) {
+    if (c.other->CompareTag(conventions::kTagEnemy) &&
+        EnemyMovePathIndex != conventions::kNoSegment) {
         disableFirstCollider(*this);
         Invoke("ChangeEnemyPath", EnemyMoveTime);
     }
 }
 
 void ChangePath::ChangePlayerPath() {
-    if (MovePathIndex == 100 || !PlayerController::instance) return;
+    if (MovePathIndex == conventions::kNoSegment || !PlayerController::instance) return;
     PlayerController* hero = PlayerController::instance.get();
     hero->Movetonextpointfunc(MovePathIndex);
     eng::LevelBounds::DetachToLevel(hero->object());
@@ -31,7 +33,7 @@ void ChangePath::ChangePlayerPath() {
 }
 
 void ChangePath::ChangeEnemyPath() {
-    if (EnemyMovePathIndex == 100 || !EnemyController::instance) return;
+    if (EnemyMovePathIndex == conventions::kNoSegment || !EnemyController::instance) return;
     EnemyController* enemy = EnemyController::instance.get();
     enemy->Movetonextpointfunc(EnemyMovePathIndex);
     eng::LevelBounds::DetachToLevel(enemy->object());

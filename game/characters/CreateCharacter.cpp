@@ -25,4 +25,4 @@ void CreateCharacter::Reflect(eng::TypeBuilder<CreateCharacter>& t) {
 }
 
 ENG_COMPONENT(CreateCharacter)
-ENG_ENUM(CreateCharacter::PlayerAnimStatus, Idle, Walk, Happy, Jump, Die)
+ENG_ENUM(CreateCharacter::PlayerAnimStatus)

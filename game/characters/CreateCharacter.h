@@ -3,11 +3,12 @@
 #include <vector>
 
 #include "engine/core/App.h"
+#include "engine/core/Enum.h"
 #include "engine/core/Static.h"
 
 class CreateCharacter : public eng::Component {
 public:
-    enum class PlayerAnimStatus { Idle = 0, Walk = 1, Happy = 2, Jump = 3, Die = 4 };
+    ENG_MEMBER_ENUM(PlayerAnimStatus, Idle, Walk, Happy, Jump, Die)
 
     std::vector<eng::Ref<eng::Object>> AllCharacter;
     static inline eng::Static<int> SelectedCharIndex{0};

@@ -1,5 +1,6 @@
 #include "game/characters/EnemyController.h"
 #include "engine/render/LevelBounds.h"
+#include "game/Conventions.h"
 
 #include "game/characters/PathWalker.h"
 
@@ -128,7 +129,7 @@ void EnemyController::OnCollisionEnter(const eng::Collision& c) {
     if (guardBlocks()) return;
     eng::Object& other = *c.other;
 
-    if (other.CompareTag("Gems")) {
+    if (other.CompareTag(conventions::kTagGems)) {
         CancelOwnFall();
         isReachGirl = true;
         ChangeAnimation("Idle");
@@ -145,10 +146,10 @@ void EnemyController::OnCollisionEnter(const eng::Collision& c) {
         if (Anim) Anim->setEnabled(true);
         pin->EnemyReff = this;
         if (pin->isEnemyMove) Movetonextpointfunc(pin->Enemy_MoveIndex);
-    } else if (other.CompareTag("Girl")) {
+    } else if (other.CompareTag(conventions::kTagGirl)) {
         girlRule(c);
         return;  // the remaining rules are skipped
-    } else if (other.CompareTag("Base")) {
+    } else if (other.CompareTag(conventions::kTagBase)) {
         CancelOwnFall();
         OnBase = true;
         auto* base = other.GetComponent<BaseController>();
@@ -167,7 +168,7 @@ void EnemyController::OnCollisionEnter(const eng::Collision& c) {
             StartRoutine(ChangePosition(hole->EndPoint.get()));
     }
 
-    if (other.CompareTag("Lift")) {
+    if (other.CompareTag(conventions::kTagLift)) {
         auto* lift = other.GetComponent<LiftController>();
         if (lift && lift->Pin) {
             lift->EnemyReff = this;
@@ -180,7 +181,7 @@ void EnemyController::OnCollisionEnter(const eng::Collision& c) {
 
 void EnemyController::OnCollisionStay(const eng::Collision& c) {
     if (guardBlocks()) return;
-    if (c.other->CompareTag("Base") || c.other->CompareTag("pin")) {
+    if (c.other->CompareTag(conventions::kTagBase) || c.other->CompareTag(conventions::kTagPin)) {
         CancelOwnFall();
         if (Anim) Anim->setEnabled(true);
         OnBase = true;
@@ -191,16 +192,17 @@ void EnemyController::OnCollisionStay(const eng::Collision& c) {
 void EnemyController::OnCollisionExit(const eng::Collision& c) {
     if (guardBlocks()) return;
     eng::Object& other = *c.other;
-    if ((other.CompareTag("Base") || other.CompareTag("pin")) && OnBase) {
+    if ((other.CompareTag(conventions::kTagBase) || other.CompareTag(conventions::kTagPin)) &&
+        OnBase) {
         StartOwnFall();  // OnBase stays set until the fall fires
-    } else if (other.CompareTag("Lift")) {
+    } else if (other.CompareTag(conventions::kTagLift)) {
         eng::LevelBounds::DetachToLevel(object());
         StartOwnFall();
     }
 }
 
 void EnemyController::OnTriggerEnter(const eng::Collision& c) {
-    if (!c.other->CompareTag("Base")) return;
+    if (!c.other->CompareTag(conventions::kTagBase)) return;
     if (RgBody) RgBody->setKinematic(true);
     if (auto* mine = dynamic_cast<eng::Collider*>(c.ownCollider)) mine->isTrigger = false;
 }
@@ -220,4 +222,4 @@ void EnemyController::Reflect(eng::TypeBuilder<EnemyController>& t) {
 }
 
 ENG_COMPONENT(EnemyController)
-ENG_ENUM(EnemyController::PlayerAnimStatus, Idle, Walk, Happy, Jump, Die)
+ENG_ENUM(EnemyController::PlayerAnimStatus)

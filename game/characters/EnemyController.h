@@ -6,6 +6,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/App.h"
+#include "engine/core/Enum.h"
 #include "engine/core/Static.h"
 #include "engine/physics/Physics3D.h"
 #include "engine/render/Material.h"
@@ -13,7 +14,7 @@
 
 class EnemyController : public eng::Component {
 public:
-    enum class PlayerAnimStatus { Idle = 0, Walk = 1, Happy = 2, Jump = 3, Die = 4 };
+    ENG_MEMBER_ENUM(PlayerAnimStatus, Idle, Walk, Happy, Jump, Die)
 
     static inline eng::StaticRef<EnemyController> instance;
     bool Isdead = false;  // dead or stopped: contact handlers and walking do nothing

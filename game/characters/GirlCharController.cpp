@@ -1,5 +1,6 @@
 #include "game/characters/GirlCharController.h"
 #include "engine/render/LevelBounds.h"
+#include "game/Conventions.h"
 
 #include "game/characters/BaseController.h"
 #include "game/characters/PlayerController.h"
@@ -95,13 +96,13 @@ bool GirlCharController::guardBlocks() const {
 void GirlCharController::OnCollisionEnter(const eng::Collision& c) {
     if (guardBlocks()) return;
     eng::Object& other = *c.other;
-    if (other.CompareTag("Lift")) {
+    if (other.CompareTag(conventions::kTagLift)) {
         auto* lift = other.GetComponent<LiftController>();
         if (lift && lift->Pin) {
             lift->GirlReff = this;
             transform().SetParent(&lift->Pin->transform(), true);
         }
-    } else if (other.CompareTag("Enemy")) {
+    } else if (other.CompareTag(conventions::kTagEnemy)) {
         if (RgBody) RgBody->setConstraints(eng::RigidbodyConstraints::FreezeAll);
         if (auto* mine = dynamic_cast<eng::Collider*>(c.ownCollider)) mine->isTrigger = true;
         Invoke("CallDeath", 0.5f);
@@ -111,7 +112,7 @@ void GirlCharController::OnCollisionEnter(const eng::Collision& c) {
         if (RgBody) RgBody->setConstraints(eng::RigidbodyConstraints::FreezeAll);
         if (Anim) Anim->setEnabled(true);
         pin->GirlReff = this;
-    } else if (other.CompareTag("Base")) {
+    } else if (other.CompareTag(conventions::kTagBase)) {
         CancelOwnFall();
         OnBase = true;
         auto* base = other.GetComponent<BaseController>();
@@ -126,15 +127,16 @@ void GirlCharController::OnCollisionEnter(const eng::Collision& c) {
 
 void GirlCharController::OnCollisionStay(const eng::Collision& c) {
     if (guardBlocks()) return;
-    if (c.other->CompareTag("Base") || Slidelatch::SidewaysPin(*c.other)) CheckCollisionBase();
+    if (c.other->CompareTag(conventions::kTagBase) || Slidelatch::SidewaysPin(*c.other))
+        CheckCollisionBase();
 }
 
 void GirlCharController::OnCollisionExit(const eng::Collision& c) {
     if (guardBlocks() || !OnBase) return;
     eng::Object& other = *c.other;
-    if (other.CompareTag("Base") || Slidelatch::SidewaysPin(other)) {
+    if (other.CompareTag(conventions::kTagBase) || Slidelatch::SidewaysPin(other)) {
         StartOwnFall();
-    } else if (other.CompareTag("Lift")) {
+    } else if (other.CompareTag(conventions::kTagLift)) {
         eng::LevelBounds::DetachToLevel(object());
         StartOwnFall();
     }
@@ -154,4 +156,4 @@ void GirlCharController::Reflect(eng::TypeBuilder<GirlCharController>& t) {
 }
 
 ENG_COMPONENT(GirlCharController)
-ENG_ENUM(GirlCharController::Animations, Idel, Idel1, Idel2, Walk, Happy, Sad, Die)
+ENG_ENUM(GirlCharController::Animations)

@@ -6,12 +6,13 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/App.h"
+#include "engine/core/Enum.h"
 #include "engine/core/Static.h"
 #include "engine/physics/Physics3D.h"
 
 class GirlCharController : public eng::Component {
 public:
-    enum class Animations { Idel = 0, Idel1 = 1, Idel2 = 2, Walk = 3, Happy = 4, Sad = 5, Die = 6 };
+    ENG_MEMBER_ENUM(Animations, Idel, Idel1, Idel2, Walk, Happy, Sad, Die)
 
     static inline eng::StaticRef<GirlCharController> instance;
     eng::Ref<eng::Animator> Anim;

@@ -1,5 +1,6 @@
 #include "game/characters/PlayerController.h"
 #include "engine/render/LevelBounds.h"
+#include "game/Conventions.h"
 
 #include "game/characters/PathWalker.h"
 
@@ -190,7 +191,7 @@ void PlayerController::OnCollisionEnter(const eng::Collision& c) {
     if (guardBlocks()) return;
     eng::Object& other = *c.other;
 
-    if (other.CompareTag("Enemy")) {
+    if (other.CompareTag(conventions::kTagEnemy)) {
         if (RgBody) RgBody->setKinematic(true);
         if (EnemyController::instance && EnemyController::instance->RgBody) {
             EnemyController::instance->RgBody->setKinematic(true);
@@ -204,7 +205,7 @@ void PlayerController::OnCollisionEnter(const eng::Collision& c) {
         if (Playeranim) Playeranim->setEnabled(true);
         pin->PlayerReff = this;
         if (pin->isPlayerMove) Movetonextpointfunc(pin->Player_MoveIndex);
-    } else if (other.CompareTag("Girl")) {
+    } else if (other.CompareTag(conventions::kTagGirl)) {
         isReachGirl = true;
         if (GirlCharController::instance)
             GirlCharController::instance->PlayAnim(
@@ -212,9 +213,9 @@ void PlayerController::OnCollisionEnter(const eng::Collision& c) {
         freezeBody();
         CancelOwnFall();
         ShowLevelComplete();
-    } else if (other.CompareTag("Gems")) {
+    } else if (other.CompareTag(conventions::kTagGems)) {
         ShowLevelComplete();
-    } else if (other.CompareTag("Base")) {
+    } else if (other.CompareTag(conventions::kTagBase)) {
         CancelOwnFall();
         OnBase = true;
         Stopnow = false;
@@ -227,7 +228,8 @@ void PlayerController::OnCollisionEnter(const eng::Collision& c) {
             if (anim == "Walk") {
                 if (Playeranim) Playeranim->setEnabled(true);
                 ChangeAnimation("Walk");
-                if (base->MovePathIndex != 100) Movetonextpointfunc(base->MovePathIndex);
+                if (base->MovePathIndex != conventions::kNoSegment)
+                    Movetonextpointfunc(base->MovePathIndex);
             } else if (anim == "Idle") {
                 if (Playeranim) Playeranim->setEnabled(true);
                 ChangeAnimation("Idle");
@@ -246,7 +248,7 @@ void PlayerController::OnCollisionEnter(const eng::Collision& c) {
         }
     }
 
-    if (other.CompareTag("Lift")) {
+    if (other.CompareTag(conventions::kTagLift)) {
         auto* lift = other.GetComponent<LiftController>();
         if (lift && lift->Pin) {
             lift->playerReff = this;
@@ -260,9 +262,9 @@ void PlayerController::OnCollisionEnter(const eng::Collision& c) {
 void PlayerController::OnCollisionStay(const eng::Collision& c) {
     if (guardBlocks()) return;
     eng::Object& other = *c.other;
-    if (other.CompareTag("Base") || Slidelatch::SidewaysPin(other)) {
+    if (other.CompareTag(conventions::kTagBase) || Slidelatch::SidewaysPin(other)) {
         CheckBaseCOllision();
-    } else if (other.CompareTag("Lift")) {
+    } else if (other.CompareTag(conventions::kTagLift)) {
         auto* lift = other.GetComponent<LiftController>();
         if (lift && lift->Pin) {
             lift->playerReff = this;
@@ -277,10 +279,10 @@ void PlayerController::OnCollisionStay(const eng::Collision& c) {
 void PlayerController::OnCollisionExit(const eng::Collision& c) {
     if (guardBlocks() || isReachGirl) return;
     eng::Object& other = *c.other;
-    if ((other.CompareTag("Base") || Slidelatch::SidewaysPin(other)) && OnBase) {
+    if ((other.CompareTag(conventions::kTagBase) || Slidelatch::SidewaysPin(other)) && OnBase) {
         OnBase = false;
         StartOwnFall();
-    } else if (other.CompareTag("Lift") && OnBase) {
+    } else if (other.CompareTag(conventions::kTagLift) && OnBase) {
         eng::LevelBounds::DetachToLevel(object());
         OnBase = false;
         StartOwnFall();
@@ -289,7 +291,7 @@ void PlayerController::OnCollisionExit(const eng::Collision& c) {
 
 void PlayerController::OnTriggerEnter(const eng::Collision& c) {
     if (guardBlocks()) return;
-    if (!c.other->CompareTag("Enemy")) return;
+    if (!c.other->CompareTag(conventions::kTagEnemy)) return;
     Stopnow = true;
     ChangeAnimation("Idle");
     CallDeath();
@@ -330,4 +332,4 @@ const bool kHeroFlagsReadable = eng::ClassFlags::Register("PlayerController", []
     return eng::ClassFlags::Values{{"dead", PlayerController::Isdead}};
 });
 }  // namespace
-ENG_ENUM(PlayerController::PlayerAnimStatus, Idle, Walk, Happy, Jump, Fall, Die)
+ENG_ENUM(PlayerController::PlayerAnimStatus)

@@ -6,6 +6,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/App.h"
+#include "engine/core/Enum.h"
 #include "engine/core/Static.h"
 #include "engine/physics/Physics3D.h"
 #include "engine/render/Material.h"
@@ -13,7 +14,7 @@
 
 class PlayerController : public eng::Component {
 public:
-    enum class PlayerAnimStatus { Idle = 0, Walk = 1, Happy = 2, Jump = 3, Fall = 4, Die = 5 };
+    ENG_MEMBER_ENUM(PlayerAnimStatus, Idle, Walk, Happy, Jump, Fall, Die)
 
     eng::Ref<eng::Animator> Playeranim;
     static inline eng::Static<bool> Isdead{false};

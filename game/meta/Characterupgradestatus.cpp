@@ -10,7 +10,7 @@
 #include "game/services/AdManager.h"
 #include "game/state/StoreManager.h"
 
-ENG_ENUM(Characterupgradestatus::Purchasetype, coinbased, Videobased)
+ENG_ENUM(Characterupgradestatus::Purchasetype)
 ENG_COMPONENT(Characterupgradestatus)
 
 void Characterupgradestatus::Reflect(eng::TypeBuilder<Characterupgradestatus>& t) {

@@ -2,6 +2,7 @@
 // One card of the character shop: a locked card is bought with coins or unlocked by a video;
 // an unlocked card selects its character.
 #include "engine/core/App.h"
+#include "engine/core/Enum.h"
 #include "engine/core/Static.h"
 
 namespace eng {
@@ -10,7 +11,7 @@ class Text;
 
 class Characterupgradestatus : public eng::Component {
 public:
-    enum class Purchasetype { coinbased = 0, Videobased = 1 };
+    ENG_MEMBER_ENUM(Purchasetype, coinbased, Videobased)
 
     // The card the reward router serves: the card that asked for a video last.
     static inline eng::StaticRef<Characterupgradestatus> instnace;

@@ -3,8 +3,8 @@
 #include "engine/anim/Tween.h"
 #include "engine/ui/Image.h"
 
-ENG_ENUM(UIitemanimation::Animationtype, scale, Move, Alpha)
-ENG_ENUM(UIitemanimation::Moveanimationdirection, Left, Right, Up, Down)
+ENG_ENUM(UIitemanimation::Animationtype)
+ENG_ENUM(UIitemanimation::Moveanimationdirection)
 ENG_COMPONENT(UIitemanimation)
 
 void UIitemanimation::Reflect(eng::TypeBuilder<UIitemanimation>& t) {

@@ -2,12 +2,13 @@
 // Entrance of an interface item each time it is activated: grows from nothing, slides in from
 // off screen (world coordinate +-1500) or fades in from transparent black to opaque white.
 #include "engine/core/App.h"
+#include "engine/core/Enum.h"
 #include "engine/core/Static.h"
 
 class UIitemanimation : public eng::Component {
 public:
-    enum class Animationtype { scale = 0, Move = 1, Alpha = 2 };
-    enum class Moveanimationdirection { Left = 0, Right = 1, Up = 2, Down = 3 };
+    ENG_MEMBER_ENUM(Animationtype, scale, Move, Alpha)
+    ENG_MEMBER_ENUM(Moveanimationdirection, Left, Right, Up, Down)
 
     float Delayvalue = 0.5f;  // seconds from the start call to the start of the motion
     Animationtype Currentanimationtype = Animationtype::scale;

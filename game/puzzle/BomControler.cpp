@@ -1,4 +1,5 @@
 #include "game/puzzle/BomControler.h"
+#include "game/Conventions.h"
 
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Physics3D.h"
@@ -19,14 +20,14 @@ void BomControler::OnCollisionEnter(const eng::Collision& c) {
     // A decided level is final: a late blast must not turn a win into a loss.
     if (UIController::isLevelComplete || UIController::IsLevelFail) return;
     const eng::Object& other = *c.other;
-    if (other.CompareTag("Base") || other.CompareTag("pin")) {
+    if (other.CompareTag(conventions::kTagBase) || other.CompareTag(conventions::kTagPin)) {
         ShowBombEffect();
         Invoke("HideCollisionObject", kHideDelay);
-    } else if (other.CompareTag("Player")) {
+    } else if (other.CompareTag(conventions::kTagPlayer)) {
         ShowBombEffect();
         Invoke("HideCollisionObject", kHideDelay);
         if (PlayerController::instance) PlayerController::instance->CallDeath();
-    } else if (other.CompareTag("Enemy")) {
+    } else if (other.CompareTag(conventions::kTagEnemy)) {
         if (EnemyController::instance) EnemyController::instance->CallDeath();
         ShowBombEffect();
         Invoke("HideCollisionObject", kHideDelay);

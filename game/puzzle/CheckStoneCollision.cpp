@@ -1,4 +1,5 @@
 #include "game/puzzle/CheckStoneCollision.h"
+#include "game/Conventions.h"
 
 #include "engine/physics/Physics3D.h"
 #include "game/characters/EnemyController.h"
@@ -19,14 +20,14 @@ void CheckStoneCollision::OnCollisionEnter(const eng::Collision& c) {
     if (UIController::isLevelComplete || UIController::IsLevelFail) return;
     const eng::Object& other = *c.other;
     auto* body = GetComponent<eng::Rigidbody>();
-    if (other.CompareTag("Player")) {
+    if (other.CompareTag(conventions::kTagPlayer)) {
         transform().SetParent(nullptr);
         if (body) body->setConstraints(eng::RigidbodyConstraints::None);
         if (PlayerController::instance) PlayerController::instance->CallDeath();
         Play(&SoundManager::Stone);
         Play(&SoundManager::Shock);
         Invoke("DisableObject", kDisableDelay);
-    } else if (other.CompareTag("Enemy")) {
+    } else if (other.CompareTag(conventions::kTagEnemy)) {
         transform().SetParent(nullptr);
         if (body) body->setConstraints(eng::RigidbodyConstraints::None);
         if (UIController::instance) StartRoutine(UIController::instance->ShowEnemyEmoji());
@@ -35,7 +36,7 @@ void CheckStoneCollision::OnCollisionEnter(const eng::Collision& c) {
         Invoke("DisableObject", kDisableDelay);
         Play(&SoundManager::Stone);
         Play(&SoundManager::Shock);
-    } else if (other.CompareTag("Base")) {
+    } else if (other.CompareTag(conventions::kTagBase)) {
         transform().SetParent(nullptr);
         if (body) body->setConstraints(eng::RigidbodyConstraints::FreezeAll);
         Invoke("DisableObject", kDisableDelay);

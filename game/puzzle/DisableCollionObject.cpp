@@ -1,4 +1,5 @@
 #include "game/puzzle/DisableCollionObject.h"
+#include "game/Conventions.h"
 
 #include "game/characters/EnemyController.h"
 #include "game/characters/PlayerController.h"
@@ -9,9 +10,9 @@ void DisableCollionObject::OnCollisionEnter(const eng::Collision& c) {
     if (UIController::isLevelComplete || UIController::IsLevelFail) return;
     eng::Object& other = *c.other;
     if (isDisable) other.SetActive(false);
-    if (other.CompareTag("Enemy") && EnemyController::instance)
+    if (other.CompareTag(conventions::kTagEnemy) && EnemyController::instance)
         EnemyController::instance->CallDeath();
-    if (other.CompareTag("Player") && PlayerController::instance)
+    if (other.CompareTag(conventions::kTagPlayer) && PlayerController::instance)
         PlayerController::instance->CallDeath();
 }
 

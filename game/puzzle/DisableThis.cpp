@@ -1,9 +1,10 @@
 #include "game/puzzle/DisableThis.h"
+#include "game/Conventions.h"
 
 #include "game/outcome/UIController.h"
 
 void DisableThis::OnCollisionEnter2D(const eng::Collision& c) {
-    if (!c.other || !c.other->CompareTag("Water") || scheduled_) return;
+    if (!c.other || !c.other->CompareTag(conventions::kTagWater) || scheduled_) return;
     if (UIController::isLevelComplete || UIController::IsLevelFail) return;
     scheduled_ = true;
     Invoke("DiasableIt", Disabletime);

@@ -3,7 +3,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/render/Look.h"
 
-ENG_ENUM(FxType, Plain, Lightning, Flame, Sparks, Laser, RailGun, Ion, PlasmaBeam, PlasmaBeamHeavy)
+ENG_ENUM(FxType)
 
 eng::Object* ImpactEffects::ShowRailGunImpact(eng::Vec3 position) {
     eng::Object* obj = eng::CreateObject("RailGunImpact");

@@ -1,20 +1,15 @@
 #pragma once
 // Short flashes where a shot lands: a small burst drawn with the explosion look, removed once it
 // has played out.
+#include "engine/core/Enum.h"
 #include "engine/core/Object.h"
 
 // Kinds of beam effect; the number picks the push and the sounds a beam uses.
-enum class FxType {
-    Plain,
-    Lightning,
-    Flame,
-    Sparks,
-    Laser,
-    RailGun,  // 5: a hard push and a flash where it lands
-    Ion,
-    PlasmaBeam,       // 7: a light push, a humming loop
-    PlasmaBeamHeavy,  // 8: a stronger push, a deeper loop
-};
+ENG_ENUM_CLASS(FxType, Plain, Lightning, Flame, Sparks, Laser,
+               RailGun,  // 5: a hard push and a flash where it lands
+               Ion,
+               PlasmaBeam,       // 7: a light push, a humming loop
+               PlasmaBeamHeavy)  // 8: a stronger push, a deeper loop
 
 class ImpactEffects {
 public:

@@ -1,4 +1,5 @@
 #include "game/puzzle/LaserController.h"
+#include "game/Conventions.h"
 
 #include "engine/render/LineRenderer.h"
 #include "game/characters/EnemyController.h"
@@ -6,7 +7,7 @@
 #include "game/characters/PlayerController.h"
 #include "game/outcome/UIController.h"
 
-ENG_ENUM(LaserController::RayDirection, up, down, Right, Left)
+ENG_ENUM(LaserController::RayDirection)
 
 eng::Vec3 LaserController::AxisOf(RayDirection d) {
     switch (d) {
@@ -46,14 +47,14 @@ void LaserController::Raycast3D() {
     // A decided level is final: the girl may not be killed after a win.
     if (UIController::isLevelComplete || UIController::IsLevelFail) return;
     const eng::Object& other = *hit.object;
-    if (other.CompareTag("Player")) {
+    if (other.CompareTag(conventions::kTagPlayer)) {
         if (PlayerController::instance) PlayerController::instance->CallDeath();
-    } else if (other.CompareTag("Enemy")) {
+    } else if (other.CompareTag(conventions::kTagEnemy)) {
         if (EnemyController::instance && !enemyDeathScheduled_) {
             enemyDeathScheduled_ = true;
             EnemyController::instance->Invoke("CallDeath", kEnemyDeathDelay);
         }
-    } else if (other.CompareTag("Girl")) {
+    } else if (other.CompareTag(conventions::kTagGirl)) {
         if (GirlCharController::instance) GirlCharController::instance->CallDeath();
     }
 }

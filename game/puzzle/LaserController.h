@@ -4,6 +4,7 @@
 // (helpers such as path switches) never does. A line renderer on the object, if any, is drawn
 // from the laser to where the ray ends.
 #include "engine/core/App.h"
+#include "engine/core/Enum.h"
 #include "engine/physics/Physics3D.h"
 
 namespace eng {
@@ -12,7 +13,7 @@ class LineRenderer;
 
 class LaserController : public eng::Component {
 public:
-    enum class RayDirection { up = 0, down = 1, Right = 2, Left = 3 };
+    ENG_MEMBER_ENUM(RayDirection, up, down, Right, Left)
 
     bool isRacast = false;  // cast every frame while set
     RayDirection RayCastDir = RayDirection::down;

@@ -153,4 +153,4 @@ void LiftController::Reflect(eng::TypeBuilder<LiftController>& t) {
 }
 
 ENG_COMPONENT(LiftController)
-ENG_ENUM(LiftController::ArrowDirection, Up, Down)
+ENG_ENUM(LiftController::ArrowDirection)

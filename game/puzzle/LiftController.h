@@ -5,6 +5,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/Tween.h"
 #include "engine/core/App.h"
+#include "engine/core/Enum.h"
 #include "game/characters/BaseController.h"
 
 class PlayerController;
@@ -14,7 +15,7 @@ class GemController;
 
 class LiftController : public BaseController {
 public:
-    enum class ArrowDirection { Up = 0, Down = 1 };
+    ENG_MEMBER_ENUM(ArrowDirection, Up, Down)
 
     float MoveTime = 0;  // seconds between arrival at the moved position and sending the rider on
     eng::Ref<eng::Object> Pin;         // the moving platform; riders become its children

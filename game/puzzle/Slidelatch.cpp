@@ -1,5 +1,6 @@
 #include "game/puzzle/Slidelatch.h"
 #include "engine/render/LevelBounds.h"
+#include "game/Conventions.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/physics/Physics3D.h"
@@ -13,7 +14,7 @@
 #include "game/puzzle/Interactableobj.h"
 #include "game/puzzle/LiftController.h"
 
-ENG_ENUM(Slidelatch::MoveType, up, down, left, right)
+ENG_ENUM(Slidelatch::MoveType)
 
 namespace {
 constexpr int kNoSegment = 100;
@@ -64,7 +65,7 @@ bool Slidelatch::GetDirection() const {
 }
 
 Slidelatch* Slidelatch::SidewaysPin(const eng::Object& obj) {
-    if (!obj.CompareTag("pin")) return nullptr;
+    if (!obj.CompareTag(conventions::kTagPin)) return nullptr;
     auto* pin = obj.GetComponent<Slidelatch>();
     return (pin && pin->GetDirection()) ? pin : nullptr;
 }

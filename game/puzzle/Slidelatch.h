@@ -2,6 +2,7 @@
 // A pin: tapped out of the level, it slides away by its own "move" animation, stops colliding and
 // sets off what the level wired to it. A locked pin only plays "lock" and the lock sound.
 #include "engine/core/App.h"
+#include "engine/core/Enum.h"
 #include "engine/core/Static.h"
 
 namespace eng {
@@ -17,7 +18,7 @@ class LiftController;
 class Slidelatch : public eng::Component {
 public:
     // Direction in which the pin slides out; left and right pins double as floors.
-    enum class MoveType { up, down, left, right };
+    ENG_MEMBER_ENUM(MoveType, up, down, left, right)
 
     eng::Ref<eng::Animator> Anim;  // triggers "move" (slide out) and "lock" (refuse)
     bool isMouseDown = false;      // run-time: a press was registered and not yet handled

@@ -1,4 +1,5 @@
 #include "game/puzzle/TarvexBeam.h"
+#include "game/Conventions.h"
 
 #include "engine/audio/EffectSounds.h"
 #include "engine/core/EffectTimers.h"
@@ -8,7 +9,7 @@
 #include "game/meta/Settingspagehandler.h"
 #include "game/outcome/UIController.h"
 
-ENG_ENUM(TarvexBeam::RayDirection, up, down, Right, Left)
+ENG_ENUM(TarvexBeam::RayDirection)
 
 namespace {
 bool LevelDecided() {
@@ -79,9 +80,9 @@ void TarvexBeam::Raycast() {
         if (!LevelDecided() && newHit) {
             pushed_ = hitPoint.collider;
             const eng::Object* other = hitPoint.object;
-            if (other && other->CompareTag("Enemy"))
+            if (other && other->CompareTag(conventions::kTagEnemy))
                 eng::Log::Info("hitPoint Name:==" + other->tag());
-            if (other && other->CompareTag("Player")) {
+            if (other && other->CompareTag(conventions::kTagPlayer)) {
                 eng::Log::Info("hitPoint Name:==" + other->tag());
                 if (PlayerController::instance) PlayerController::instance->CallDeath();
             }
@@ -125,7 +126,7 @@ void TarvexBeam::Raycast2D() {
     const eng::Vec3 p = transform().position();
     hit2d = {};
     eng::Physics2D::Raycast({p.x, p.y}, AxisOf(RayCastDir), kRay2DLength, layerMask2D, hit2d);
-    if (!hit2d || !hit2d.object || !hit2d.object->CompareTag("Player")) return;
+    if (!hit2d || !hit2d.object || !hit2d.object->CompareTag(conventions::kTagPlayer)) return;
     if (LevelDecided()) return;
     if (PlayerController::instance) PlayerController::instance->LaserHit();
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/App.h"
+#include "engine/core/Enum.h"
 #include "engine/core/SpawnPool.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Physics3D.h"
@@ -18,7 +19,7 @@ class LineRenderer;
 
 class TarvexBeam : public eng::Component, public eng::Poolable {
 public:
-    enum class RayDirection { up = 0, down = 1, Right = 2, Left = 3 };
+    ENG_MEMBER_ENUM(RayDirection, up, down, Right, Left)
 
     int layerMask = ~0;  // layers the 3D ray can hit
     FxType fxType = FxType::Plain;

@@ -3,7 +3,7 @@
 #include "engine/physics/Physics2D.h"
 #include "game/puzzle/WaterCollision.h"
 
-ENG_ENUM(WaterCreator::liquidType, lava, water)
+ENG_ENUM(WaterCreator::liquidType)
 
 namespace {
 // Grid drops fall ten times as hard as the world's gravity, times GScale.

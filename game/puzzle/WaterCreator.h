@@ -2,11 +2,12 @@
 // Fills a grid of liquid drops when the level starts, optionally keeps emitting drops like a
 // pipe, marks lava pools with glow and smoke, and hides its pool on request.
 #include "engine/core/App.h"
+#include "engine/core/Enum.h"
 #include "engine/core/Static.h"
 
 class WaterCreator : public eng::Component {
 public:
-    enum class liquidType { lava, water };
+    ENG_MEMBER_ENUM(liquidType, lava, water)
 
     static inline eng::StaticRef<WaterCreator> instance;  // the spawner that started last
     eng::Ref<eng::Object> waterParticle;                  // drop template

@@ -80,13 +80,14 @@ const Fixture kFixtures[] = {
      {"dead tap"}},
     {"vanishing gem pile",
      [](json& level) {
-         // Gems over a drop with no 2D floor under them: released, they fall out of the level.
+         // Gems over a drop with no 2D floor under them (clear of the gate pin's top, where a
+         // gem may come to rest): released, they fall out of the level.
          json& kids = level["objects"][0]["children"];
          kids.push_back({{"include", "templates/GemPile2D.json"},
                          {"id", "gems"},
                          {"name", "Gems"},
-                         {"position", {1.2, 5.0, 0}}});
-         json pin = Pin("GemPin", 1.2, 4.6);
+                         {"position", {2.6, 5.0, 0}}});
+         json pin = Pin("GemPin", 2.6, 4.6);
          pin["set"]["Slidelatch"]["gemcontroller"] = "#gems/GemController";
          kids.push_back(pin);
      },
@@ -194,6 +195,37 @@ TEST_F(CheckerTest, RecordsScriptsThatReplay) {
                     out),
               2);
     EXPECT_NE(out.find("choose one as FILE#win"), std::string::npos) << out;
+}
+
+}  // namespace
+
+namespace {
+
+// Bad arguments and levels the scene does not have: status 2 with a one-line reason.
+TEST(LevelCheckerArguments, BadInputExitsWithStatusTwoAndSaysWhy) {
+    struct Case {
+        const char* args;
+        const char* says;
+    } cases[] = {
+        {"99", "no level 99"},
+        {"--jobs 0", "--jobs needs a number"},
+        {"--limit soon", "--limit needs game seconds"},
+        {"--frobnicate", "unknown argument"},
+    };
+    for (const Case& c : cases) {
+        std::string cmd = "'" + std::string(LATCHWORKS_BINARY_DIR) +
+                          "/latchworks' check --quiet --json '' " + c.args + " 2>&1";
+        std::string out;
+        FILE* p = popen(cmd.c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        std::array<char, 4096> buf{};
+        size_t n;
+        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
+            out.append(buf.data(), n);
+        int st = pclose(p);
+        EXPECT_EQ(WIFEXITED(st) ? WEXITSTATUS(st) : -1, 2) << c.args << "\n" << out;
+        EXPECT_NE(out.find(c.says), std::string::npos) << c.args << "\n" << out;
+    }
 }
 
 }  // namespace

@@ -8,8 +8,8 @@ using namespace eng;
 
 namespace {
 
-enum class Mood { calm, angry, sleepy };
-ENG_ENUM(Mood, calm, angry, sleepy)
+ENG_ENUM_CLASS(Mood, calm, angry, sleepy)
+ENG_ENUM(Mood)
 
 class Sample : public Component {
 public:
