@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -11,8 +12,20 @@
 
 namespace latchworks {
 
+bool IsPlainDecimal(const std::string& s) {
+    size_t dot = s.find('.');
+    if (s.empty() || s.size() > 32 || s == "." ||
+        s.find_first_not_of("0123456789.") != std::string::npos)
+        return false;
+    return dot == std::string::npos || s.find('.', dot + 1) == std::string::npos;
+}
+
 bool ParseInt(const std::string& s, long long& out) {
-    if (s.empty()) return false;
+    // Digits with an optional minus only: no spaces, plus signs or hex prefixes.
+    size_t digits = !s.empty() && s[0] == '-' ? 1 : 0;
+    if (s.size() == digits || s.size() - digits > 18 ||
+        s.find_first_not_of("0123456789", digits) != std::string::npos)
+        return false;
     errno = 0;
     char* end = nullptr;
     out = std::strtoll(s.c_str(), &end, 10);
@@ -22,7 +35,7 @@ bool ParseInt(const std::string& s, long long& out) {
 namespace {
 
 bool ParseNumber(const std::string& s, double& out) {
-    if (s.empty()) return false;
+    if (!IsPlainDecimal(s)) return false;
     char* end = nullptr;
     out = std::strtod(s.c_str(), &end);
     return end == s.c_str() + s.size() && std::isfinite(out);
@@ -94,7 +107,8 @@ In a window: F11 or Alt+Enter toggles fullscreen, Escape closes the open page (o
 level it asks before quitting), M mutes and unmutes, P pauses, F3 shows the frame times.
 PATH is an object path from a scene root, e.g. Canvas/Pages/LevelFail.
 Exit status: 0 when the run completed, 2 for a bad option, an unknown path or a bad scene
-file, 1 when a screenshot, the report or the frame times could not be written.
+file, 1 when a screenshot, the report or the frame times could not be written, 128 + the
+signal when SIGINT or SIGTERM stopped the run (its report is still written).
 )";
 }
 
@@ -119,6 +133,12 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
             return false;
         }
         v = args[++i];
+        // "--report --seed 3" forgot the file name; it must not become a file called "--seed".
+        if (v.size() > 1 && v[0] == '-' && v[1] == '-' && name != "--do" && name != "--set" &&
+            name != "--set-text") {
+            error = name + " needs a value, got the option " + eng::Excerpt(v);
+            return false;
+        }
         return true;
     };
     for (; i < args.size(); ++i) {
@@ -150,6 +170,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
             out.noSave = true;
         } else if (a == "--content") {
             if (!value(a, out.contentDir)) return false;
+            if (out.contentDir.empty()) {
+                error = "--content needs a folder";
+                return false;
+            }
         } else if (a == "--scene") {
             if (!value(a, out.scene)) return false;
             if (out.scene.empty()) {
@@ -160,7 +184,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
             long long n = 0;
             if (!value(a, v)) return false;
             if (!ParseInt(v, n) || n < 1 || n > 1000000) {
-                error = "--level needs a level number of 1 or more, got \"" + v + "\"";
+                error = "--level needs a level number of 1 or more, got " + eng::Excerpt(v);
                 return false;
             }
             out.level = static_cast<int>(n);
@@ -168,7 +192,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
             if (!value(a, v)) return false;
             size_t eq = v.find('=');
             if (eq == std::string::npos || eq == 0) {
-                error = a + " needs KEY=VALUE, got \"" + v + "\"";
+                error = a + " needs KEY=VALUE, got " + eng::Excerpt(v);
                 return false;
             }
             out.sets.push_back({v.substr(0, eq), v.substr(eq + 1), a == "--set-text"});
@@ -176,7 +200,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
             long long n = 0;
             if (!value(a, v)) return false;
             if (!ParseInt(v, n) || n < 0) {
-                error = "--seed needs a whole number of 0 or more, got \"" + v + "\"";
+                error = "--seed needs a whole number of 0 or more, got " + eng::Excerpt(v);
                 return false;
             }
             out.seed = static_cast<uint64_t>(n);
@@ -196,14 +220,14 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
                 return false;
             }
             if (!SelectScriptPart(text, part, text, e) || !ParseScript(text, out.actions, e)) {
-                error = "--script " + v + ": " + e;
+                error = "--script " + eng::Excerpt(v) + ": " + e;
                 return false;
             }
         } else if (a == "--seconds") {
             double t = 0;
             if (!value(a, v)) return false;
             if (!ParseNumber(v, t) || t < 0 || t > 24 * 3600) {
-                error = "--seconds needs a number of seconds, got \"" + v + "\"";
+                error = "--seconds needs a number of seconds, got " + eng::Excerpt(v);
                 return false;
             }
             out.seconds = t;
@@ -217,7 +241,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
             else if (v == "outcome")
                 out.until = Until::Outcome;
             else {
-                error = "--until takes won, lost or outcome, got \"" + v + "\"";
+                error = "--until takes won, lost or outcome, got " + eng::Excerpt(v);
                 return false;
             }
         } else if (a == "--screenshot") {
@@ -225,9 +249,21 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
             Screenshot s;
             size_t at = v.rfind('@');
             double t = 0;
-            if (at != std::string::npos && ParseNumber(v.substr(at + 1), t)) {
+            // "@" and what looks like a time is a time, and must be a good one ("@nan", "@1e9"
+            // and "@-1" are errors); "shot@2x.png" is a file name.
+            std::string when = at == std::string::npos ? "" : v.substr(at + 1);
+            bool timeLike = !when.empty() &&
+                            (when.find_first_not_of("0123456789.+-eExX") == std::string::npos ||
+                             when == "nan" || when == "NaN" || when == "inf" ||
+                             when == "infinity" || when == "Infinity");
+            if (timeLike && (!ParseNumber(when, t) || t > 24 * 3600)) {
+                error = "--screenshot: bad time in " + eng::Excerpt(v) +
+                        " (seconds of game time, such as shot.png@2.5)";
+                return false;
+            }
+            if (timeLike) {
                 if (t < 0) {
-                    error = "--screenshot: the time must not be negative, got \"" + v + "\"";
+                    error = "--screenshot: the time must not be negative, got " + eng::Excerpt(v);
                     return false;
                 }
                 s.file = v.substr(0, at);
@@ -246,7 +282,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
             long long w = 0, h = 0;
             if (x == std::string::npos || !ParseInt(v.substr(0, x), w) ||
                 !ParseInt(v.substr(x + 1), h) || w < 16 || h < 16 || w > 8192 || h > 8192) {
-                error = "--size needs WIDTHxHEIGHT in pixels, got \"" + v + "\"";
+                error = "--size needs WIDTHxHEIGHT in pixels, got " + eng::Excerpt(v);
                 return false;
             }
             out.width = static_cast<int>(w);
@@ -301,6 +337,14 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
     }
     std::stable_sort(out.actions.begin(), out.actions.end(),
                      [](const Action& x, const Action& y) { return x.time < y.time; });
+    // A headless run ends at --seconds; an action timed later would silently never happen.
+    if ((out.mode == Mode::Run || out.secondsGiven) && !out.actions.empty() &&
+        out.actions.back().time > out.seconds + 1e-9) {
+        char buf[96];
+        std::snprintf(buf, sizeof buf, " is timed after the end of the run at %g s", out.seconds);
+        error = "action " + eng::Excerpt(out.actions.back().text, 60) + buf + " (see --seconds)";
+        return false;
+    }
     return true;
 }
 

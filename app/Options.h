@@ -62,6 +62,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
 // text); false otherwise.
 bool ParseInt(const std::string& s, long long& out);
 
+// Digits with at most one decimal point ("2", "2.5", ".5"): no sign, space, exponent or hex.
+bool IsPlainDecimal(const std::string& s);
+
 // The text printed by --help.
 std::string HelpText();
 

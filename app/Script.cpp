@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "app/Options.h"
+#include "engine/core/ContentData.h"
+
 namespace latchworks {
 
 namespace {
@@ -16,11 +19,9 @@ std::string Trim(const std::string& s) {
 }
 
 bool ParseSeconds(const std::string& s, double& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    out = std::strtod(s.c_str(), &end);
-    if (end != s.c_str() + s.size() && !(end + 1 == s.c_str() + s.size() && *end == 's'))
-        return false;
+    std::string number = !s.empty() && s.back() == 's' ? s.substr(0, s.size() - 1) : s;
+    if (!IsPlainDecimal(number)) return false;
+    out = std::strtod(number.c_str(), nullptr);
     return std::isfinite(out) && out >= 0;
 }
 
@@ -37,15 +38,15 @@ bool ParseAction(const std::string& raw, Action& out, std::string& error) {
     out = Action{};
     out.text = text;
     if (!ParseSeconds(time, out.time)) {
-        error =
-            "action \"" + text + "\": expected a time in seconds first (\"1.5 tap Canvas/Button\")";
+        error = "action " + eng::Excerpt(text, 60) +
+                ": expected a time in seconds first (\"1.5 tap Canvas/Button\")";
         return false;
     }
     auto needPath = [&](Verb v) {
         out.verb = v;
         out.arg = rest;
         if (rest.empty()) {
-            error = "action \"" + text + "\": " + verb + " needs an object path";
+            error = "action " + eng::Excerpt(text, 60) + ": " + verb + " needs an object path";
             return false;
         }
         return true;
@@ -53,7 +54,7 @@ bool ParseAction(const std::string& raw, Action& out, std::string& error) {
     auto noArg = [&](Verb v) {
         out.verb = v;
         if (!rest.empty()) {
-            error = "action \"" + text + "\": " + verb + " takes nothing after it";
+            error = "action " + eng::Excerpt(text, 60) + ": " + verb + " takes nothing after it";
             return false;
         }
         return true;
@@ -67,7 +68,7 @@ bool ParseAction(const std::string& raw, Action& out, std::string& error) {
         out.verb = Verb::Ads;
         out.arg = rest;
         if (rest != "on" && rest != "off") {
-            error = "action \"" + text + "\": ads takes on or off";
+            error = "action " + eng::Excerpt(text, 60) + ": ads takes on or off";
             return false;
         }
         return true;
@@ -76,7 +77,7 @@ bool ParseAction(const std::string& raw, Action& out, std::string& error) {
         out.verb = Verb::Store;
         size_t eq = rest.find('=');
         if (eq == std::string::npos || eq == 0) {
-            error = "action \"" + text + "\": store needs KEY=VALUE";
+            error = "action " + eng::Excerpt(text, 60) + ": store needs KEY=VALUE";
             return false;
         }
         out.arg = Trim(rest.substr(0, eq));
@@ -92,13 +93,13 @@ bool ParseAction(const std::string& raw, Action& out, std::string& error) {
         size_t dot = out.member.find('.');
         if (out.arg.empty() || dot == std::string::npos || dot == 0 ||
             dot + 1 == out.member.size()) {
-            error = "action \"" + text + "\": call needs PATH Component.Method [ARG]";
+            error = "action " + eng::Excerpt(text, 60) + ": call needs PATH Component.Method [ARG]";
             return false;
         }
         return true;
     }
-    error = "action \"" + text + "\": unknown verb \"" + verb +
-            "\" (known: tap, press, release, click, reward, ads, store, call)";
+    error = "action " + eng::Excerpt(text, 60) + ": unknown verb " + eng::Excerpt(verb) +
+            " (known: tap, press, release, click, reward, ads, store, call)";
     return false;
 }
 

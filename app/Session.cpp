@@ -1,11 +1,12 @@
 #include "app/Session.h"
 
-#include "app/Watch.h"
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,8 +16,10 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/Watch.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/App.h"
+#include "engine/core/ContentData.h"
 #include "engine/core/ContentFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
@@ -43,6 +46,68 @@ using nlohmann::json;
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
+
+// Set by SIGINT or SIGTERM; the run ends at the next frame, with its report.
+volatile std::sig_atomic_t gStopSignal = 0;
+extern "C" void OnStopSignal(int sig) {
+    gStopSignal = sig;
+}
+
+// Text for the report: valid UTF-8 as it is; any other byte written as the text "\xNN" so that
+// a flipped byte in a stored value never stops the report.
+std::string ReportText(const std::string& s) {
+    std::string out;
+    size_t i = 0;
+    auto cont = [&](size_t k) {
+        return k < s.size() && (static_cast<unsigned char>(s[k]) & 0xC0) == 0x80;
+    };
+    while (i < s.size()) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        size_t len = c < 0x80           ? 1
+                     : (c >> 5) == 0x6  ? 2
+                     : (c >> 4) == 0xE  ? 3
+                     : (c >> 3) == 0x1E ? 4
+                                        : 0;
+        bool ok = len > 0 && i + len <= s.size();
+        for (size_t k = 1; ok && k < len; ++k)
+            ok = cont(i + k);
+        if (ok && len > 1) {
+            // Overlong forms, surrogates and values beyond U+10FFFF are not UTF-8 either.
+            unsigned char d = static_cast<unsigned char>(s[i + 1]);
+            ok = !(c == 0xC0 || c == 0xC1) && !(c == 0xE0 && d < 0xA0) &&
+                 !(c == 0xED && d >= 0xA0) && !(c == 0xF0 && d < 0x90) &&
+                 !(c == 0xF4 && d >= 0x90) && c <= 0xF4;
+        }
+        if (ok) {
+            out.append(s, i, len);
+            i += len;
+        } else {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02X", c);
+            out += buf;
+            ++i;
+        }
+    }
+    return out;
+}
+
+// Every string and key of a report made safe to write.
+json ReportSafe(const json& v) {
+    if (v.is_string()) return ReportText(v.get<std::string>());
+    if (v.is_array()) {
+        json out = json::array();
+        for (auto& x : v)
+            out.push_back(ReportSafe(x));
+        return out;
+    }
+    if (v.is_object()) {
+        json out = json::object();
+        for (auto it = v.begin(); it != v.end(); ++it)
+            out[ReportText(it.key())] = ReportSafe(it.value());
+        return out;
+    }
+    return v;
+}
 constexpr double kTimeSlack = 1e-6;
 
 bool IsDir(const std::string& p) {
@@ -99,6 +164,11 @@ public:
     int run() {
         std::vector<eng::LogLine> early;
         eng::Log::SetEcho(window_);
+        std::string why;
+        if (!dataDirUsable(why))
+            return fail(2, "--data-dir " + eng::Excerpt(o_.dataDir, 200) + ": " + why);
+        std::signal(SIGINT, OnStopSignal);
+        std::signal(SIGTERM, OnStopSignal);
         auto store = openStore();
         early = eng::Log::Lines();
 
@@ -158,8 +228,8 @@ public:
         if (const std::string& e = app_->scenes().buildListError(); !e.empty()) return fail(2, e);
         scene_ = startScene();
         if (!app_->scenes().sceneExists(scene_))
-            return fail(2,
-                        "no scene \"" + scene_ + "\" (" + app_->scenes().sceneFile(scene_) + ")");
+            return fail(2, "no scene " + eng::Excerpt(scene_, 80) + " (" +
+                               eng::Excerpt(app_->scenes().sceneFile(scene_), 200) + ")");
         try {
             app_->scenes().LoadNow(scene_);
         } catch (const eng::SceneError& e) {
@@ -172,13 +242,36 @@ public:
         openFrameTimes();
         int status = window_ ? loopWindow() : loopHeadless();
         if (status != 0) return status;
-        return finish();
+        status = finish();
+        if (gStopSignal) {
+            std::cerr << "latchworks: stopped by " << (gStopSignal == SIGINT ? "SIGINT" : "SIGTERM")
+                      << " at " << Seconds(app_->time()) << "\n";
+            return 128 + gStopSignal;
+        }
+        return status;
     }
 
 private:
     std::unique_ptr<eng::KeyValueStore> openStore() {
         if (o_.noSave) return eng::MakeMemoryStore();
         return eng::OpenStore(eng::ResolveDataFolder(o_.dataDir));
+    }
+
+    // A folder named on the command line must be one the store can use; a fall-back to memory
+    // would silently lose the run's progress.
+    bool dataDirUsable(std::string& why) {
+        if (o_.noSave || o_.dataDir.empty()) return true;
+        std::error_code ec;
+        fs::create_directories(o_.dataDir, ec);
+        if (!fs::is_directory(o_.dataDir, ec)) {
+            why = "not a folder and cannot be made one";
+            return false;
+        }
+        if (::access(o_.dataDir.c_str(), W_OK | X_OK) != 0) {
+            why = "the folder cannot be written";
+            return false;
+        }
+        return true;
     }
 
     std::string startScene() {
@@ -322,11 +415,11 @@ private:
     }
 
     int perform(const Action& a, std::string& result) {
-        auto where = "at " + Seconds(app_->time()) + ": " + a.text + ": ";
+        auto where = "at " + Seconds(app_->time()) + ": " + eng::Excerpt(a.text, 60) + ": ";
         eng::Object* obj = nullptr;
         if (a.verb == Verb::Tap || a.verb == Verb::Press || a.verb == Verb::Click) {
             obj = eng::FindObject(a.arg);
-            if (!obj) return fail(2, where + "no object \"" + a.arg + "\"");
+            if (!obj) return fail(2, where + "no object " + eng::Excerpt(a.arg, 120));
             // A press on a button's caption reaches the button, as under the pointer.
             if (a.verb != Verb::Click) obj = eng::UiSystem::PressTarget(obj);
         }
@@ -346,7 +439,7 @@ private:
                 break;
             case Verb::Click: {
                 auto* b = obj->GetComponent<eng::Button>();
-                if (!b) return fail(2, where + "\"" + a.arg + "\" has no Button");
+                if (!b) return fail(2, where + eng::Excerpt(a.arg, 120) + " has no Button");
                 if (!b->Click())
                     result = obj->activeInHierarchy() ? "not interactable" : "not active";
                 break;
@@ -399,7 +492,7 @@ private:
         watchFrames(meter);
         while (true) {
             if (int s = step()) return s;
-            if (untilReached() || app_->time() >= o_.seconds - kTimeSlack) break;
+            if (untilReached() || app_->time() >= o_.seconds - kTimeSlack || gStopSignal) break;
             meter.beginFrame();
             app_->RunFrame(kFrame);
             meter.endFrame();
@@ -414,7 +507,7 @@ private:
         applyMute();
         while (true) {
             if (int s = step()) return s;
-            if (untilReached()) break;
+            if (untilReached() || gStopSignal) break;
             if (o_.secondsGiven && app_->time() >= o_.seconds - kTimeSlack) break;
             if (!play.Tick()) break;
         }
@@ -472,19 +565,26 @@ private:
         // printed only when a report was asked for. Headless runs always print it.
         if (!window_ || !o_.reportFile.empty()) printSummary(summaryOut);
         if (!o_.reportFile.empty()) {
-            std::string text = report.dump(2) + "\n";
+            std::string text = ReportSafe(report).dump(2) + "\n";
             if (reportToStdout) {
                 std::cout << text << std::flush;
+                if (!std::cout) {
+                    std::cerr << "latchworks: cannot write the report to standard output\n";
+                    status = 1;
+                }
             } else {
                 std::ofstream out(o_.reportFile, std::ios::binary | std::ios::trunc);
                 out << text;
                 out.close();
                 if (!out) {
-                    std::cerr << "latchworks: cannot write the report to " << o_.reportFile << "\n";
+                    std::cerr << "latchworks: cannot write the report to "
+                              << eng::Excerpt(o_.reportFile, 200) << "\n";
                     status = 1;
                 }
             }
         }
+        // The summary itself could not be written (standard output closed or full).
+        if (!(std::cout << std::flush)) status = 1;
         return status;
     }
 
@@ -611,7 +711,7 @@ std::string FindContentRoot(const std::string& cliValue, const std::string& prog
                             std::string& error) {
     if (!cliValue.empty()) {
         if (IsDir(cliValue)) return cliValue;
-        error = "--content: \"" + cliValue + "\" is not a folder";
+        error = "--content: " + eng::Excerpt(cliValue, 200) + " is not a folder";
         return {};
     }
     if (const char* env = std::getenv("LATCHWORKS_CONTENT"); env && *env) {

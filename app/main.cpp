@@ -1,4 +1,9 @@
 // The latchworks program: plays the game in a window, or runs it headless from the command line.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -10,6 +15,15 @@
 namespace {
 
 int Main(int argc, char** argv) {
+    // A standard stream closed by the caller is held by a read-only /dev/null, so that no file
+    // opened later (the progress store, a picture) takes its number and receives the report;
+    // writes to it fail and are reported as failed.
+    for (int fd = 0; fd <= 2; ++fd)
+        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) open("/dev/null", O_RDONLY);
+    // A closed pipe on standard output is a failed write (exit 1), not a silent death.
+    std::signal(SIGPIPE, SIG_IGN);
+    // Likewise a file size limit: the write fails and is reported.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "check")
         return latchworks::RunCheck({args.begin() + 1, args.end()},

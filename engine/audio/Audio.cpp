@@ -229,6 +229,9 @@ struct AudioSystem::Impl {
 
     // ---- device ----
     void open() {
+        // The program handles SIGINT and SIGTERM itself; SDL would turn them into a quit event
+        // that a headless run never reads.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             Log::Warning(std::string("sound: no audio device (") + SDL_GetError() +
                          "), playing silently");

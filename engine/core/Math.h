@@ -130,6 +130,13 @@ struct Color {
     }
 };
 
+// A float as an int within [lo, hi]: NaN gives lo, values beyond either end that end (a plain
+// cast of a float out of the int range is undefined).
+inline int ClampToInt(float v, int lo, int hi) {
+    if (!(v > static_cast<float>(lo))) return lo;
+    if (v >= static_cast<float>(hi)) return hi;
+    return static_cast<int>(v);
+}
 inline float Clamp01(float v) {
     return std::clamp(v, 0.0f, 1.0f);
 }

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
+#include <unordered_map>
 
 #include "engine/core/ContentData.h"
 #include "engine/core/Log.h"
@@ -119,6 +120,22 @@ private:
             throw SceneError(file + (at ? ":" : ": ") + msg);
         }
         return *docs_.back();
+    }
+
+    // A file included again in the same load (a template in every level) is read and parsed
+    // once; its size still counts towards the load's limit every time it is included.
+    const json& parseIncluded(const std::string& path, const std::string& rel) {
+        if (auto it = parsedIncludes_.find(path); it != parsedIncludes_.end()) {
+            loadBytes_ += it->second.bytes;
+            if (loadBytes_ > kMaxLoadBytes)
+                throw SceneError(rel + ": the scene with its includes is larger than " +
+                                 std::to_string(kMaxLoadBytes) + " bytes");
+            return *it->second.doc;
+        }
+        const std::string text = readAll(path, rel);
+        const json& doc = parse(text, rel);
+        parsedIncludes_[path] = {&doc, text.size()};
+        return doc;
     }
 
     std::string readAll(const std::string& path, const std::string& display) {
@@ -330,7 +347,7 @@ private:
         if (++includes_ > kMaxIncludes)
             fail(file, where,
                  "more than " + std::to_string(kMaxIncludes) + " includes in one scene");
-        const json& doc = parse(readAll(path, rel), rel);
+        const json& doc = parseIncluded(path, rel);
         Scope* inner = newScope(scope, rel);
         stack_.push_back(path);
         std::vector<Object*> made = readDocument(doc, rel, inner, parent);
@@ -444,6 +461,11 @@ private:
 
     Scene& scene_;
     std::string root_;
+    struct ParsedInclude {
+        const json* doc;
+        size_t bytes;
+    };
+    std::unordered_map<std::string, ParsedInclude> parsedIncludes_;
     std::vector<std::unique_ptr<json>> docs_;
     std::vector<std::unique_ptr<Scope>> scopes_;
     std::vector<PendingField> pending_;

@@ -98,7 +98,7 @@ void Painter::tri(int a, int b, int c) {
 }
 
 int Painter::segmentsFor(float r) const {
-    return std::clamp(static_cast<int>(std::sqrt(std::max(r, 0.0f)) * 3.2f), 8, 64);
+    return ClampToInt(std::sqrt(std::max(r, 0.0f)) * 3.2f, 8, 64);
 }
 
 // ---- filled shapes ----
@@ -207,7 +207,7 @@ void Painter::sector(Vec2 center, float radius, float fromRad, float toRad, Colo
     use(TextureHandle{}, Blend::Alpha);
     Vec2 uv = solidUv();
     int segs =
-        std::max(2, static_cast<int>(segmentsFor(radius) * std::fabs(toRad - fromRad) / (2 * kPi)));
+        ClampToInt(segmentsFor(radius) * std::fabs(toRad - fromRad) / (2 * kPi), 2, 4096);
     fan(center, color, {radius, radius}, 0, color, fromRad, toRad, segs, uv, uv);
 }
 
@@ -216,8 +216,7 @@ void Painter::arc(Vec2 center, float radius, float thickness, float fromRad, flo
     if (!backend_ || radius <= 0 || thickness <= 0) return;
     use(TextureHandle{}, Blend::Alpha);
     Vec2 uv = solidUv();
-    int segs = std::max(
-        2, static_cast<int>(segmentsFor(radius) * std::fabs(toRad - fromRad) / (2 * kPi)) + 1);
+    int segs = ClampToInt(segmentsFor(radius) * std::fabs(toRad - fromRad) / (2 * kPi) + 1, 2, 4096);
     float ri = std::max(0.0f, radius - thickness / 2), ro = radius + thickness / 2;
     int first = static_cast<int>(vertices_.size());
     for (int s = 0; s <= segs; ++s) {
@@ -327,7 +326,7 @@ void Painter::roundedRectGradient(const Rect& r, float radius, Color top, Color 
     if (!backend_ || r.w <= 0 || r.h <= 0) return;
     use(TextureHandle{}, Blend::Alpha);
     Vec2 uv = solidUv();
-    int perCorner = std::clamp(static_cast<int>(radius / 3), 2, 10);
+    int perCorner = ClampToInt(radius / 3, 2, 10);
     RoundedOutline(r, radius, scratch_, perCorner);
     Vec2 center = r.center();
     auto colorAt = [&](float y) { return Color::Lerp(top, bottom, Clamp01((y - r.y) / r.h)); };
@@ -361,7 +360,7 @@ void Painter::roundedRectGradient(const Rect& r, float radius, Color top, Color 
 
 void Painter::roundedRectOutline(const Rect& r, float radius, float thickness, Color color) {
     if (!backend_ || r.w <= 0 || r.h <= 0) return;
-    int perCorner = std::clamp(static_cast<int>(radius / 3), 2, 10);
+    int perCorner = ClampToInt(radius / 3, 2, 10);
     RoundedOutline(r, radius, scratch_, perCorner);
     polyline(scratch_.data(), static_cast<int>(scratch_.size()), thickness, color, true);
 }

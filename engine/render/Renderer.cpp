@@ -94,6 +94,9 @@ bool Renderer::Impl::initVideo(bool wantHeadless) {
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);
         dummyHint = false;
     }
+    // The program handles SIGINT and SIGTERM itself; SDL would turn them into a quit event
+    // that a headless run never reads.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Log::Error(std::string("Renderer: no video: ") + SDL_GetError());
         return false;

@@ -52,8 +52,11 @@ void RectTransform::Reflect(TypeBuilder<RectTransform>& t) {
 }
 ENG_COMPONENT(RectTransform)
 
+// Children wake after their parent and lay themselves out then; a scene load lays out every
+// canvas tree once more afterwards. Laying out the whole subtree here made loading quadratic
+// in the depth of the interface.
 void RectTransform::Awake() {
-    Relayout();
+    LayoutSelf();
 }
 
 RectTransform* RectTransform::parentRect() const {
@@ -117,6 +120,12 @@ Vec2 RectTransform::anchoredPosition() const {
 }
 
 void RectTransform::Relayout() {
+    LayoutSelf();
+    for (Transform* ch : object().transform().children())
+        if (RectTransform* r = ch->object().GetComponent<RectTransform>()) r->Relayout();
+}
+
+void RectTransform::LayoutSelf() {
     absorbMoves();
     Transform& t = object().transform();
     Vec3 cur = t.localPosition();
@@ -129,8 +138,6 @@ void RectTransform::Relayout() {
     if (!NearlySame(cur.xy(), target)) t.setLocalPosition({target.x, target.y, cur.z});
     anchored_.synced = target;
     anchored_.hasSynced = true;
-    for (Transform* ch : t.children())
-        if (RectTransform* r = ch->object().GetComponent<RectTransform>()) r->Relayout();
 }
 
 void RectTransform::setAnchorMin(Vec2 v) {

@@ -89,6 +89,8 @@ public:
     // Places this element (and below) from its anchors again. Runs by itself when a layout value
     // changes; call it after moving objects between parents.
     void Relayout();
+    // This rectangle alone, from its parent's current size (its children keep their places).
+    void LayoutSelf();
 
     void Awake() override;
 

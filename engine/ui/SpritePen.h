@@ -67,7 +67,7 @@ struct SpritePen {
     void arc(float u, float v, float r, float width, float from, float to, Color col) {
         thread_local std::vector<Vec2> pts;
         pts.clear();
-        int n = std::max(6, static_cast<int>(std::fabs(to - from) * 8));
+        int n = ClampToInt(std::fabs(to - from) * 8, 6, 4096);
         float ru = r * S() / std::max(W(), 1e-4f), rv = r * S() / std::max(H(), 1e-4f);
         for (int i = 0; i <= n; ++i) {
             float t = from + (to - from) * static_cast<float>(i) / static_cast<float>(n);
@@ -80,7 +80,7 @@ struct SpritePen {
         float w = (u1 - u0) * W(), h = (v1 - v0) * H();
         if (w <= 0 || h <= 0) return;
         float r = std::clamp(radius, 0.0f, std::min(w, h) / 2);
-        int per = std::clamp(static_cast<int>(r / 3), 2, 10);
+        int per = ClampToInt(r / 3, 2, 10);
         thread_local std::vector<Vec2> pts;
         thread_local std::vector<Color> cols;
         pts.clear();

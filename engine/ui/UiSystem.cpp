@@ -409,7 +409,7 @@ void DrawTextElement(Painter& painter, Renderer& renderer, UiSystem::Impl& impl,
         for (int attempt = 0; attempt < 5; ++attempt) {
             bucket = Bucket(px);
             s = px / bucket;
-            wrap = std::max(1, static_cast<int>(W / s));
+            wrap = ClampToInt(W / s, 1, 100000);
             body = impl.line(renderer, t.text, static_cast<int>(bucket), t.bold, 0, h, wrap);
             if (!t.bestFit || !body || body->height * s <= H * 1.02f || px < 6) break;
             px *= std::max(0.6f, std::sqrt(H / (body->height * s)));
@@ -428,7 +428,7 @@ void DrawTextElement(Painter& painter, Renderer& renderer, UiSystem::Impl& impl,
     }
     if (!body) return;
     int outline =
-        t.outlineWidth > 0 ? std::max(1, static_cast<int>(std::lround(t.outlineWidth * k / s))) : 0;
+        t.outlineWidth > 0 ? ClampToInt(std::round(t.outlineWidth * k / s), 1, 1000) : 0;
     float dw = body->width * s, dh = body->height * s;
     float x = h == 0 ? 0 : h == 1 ? (W - dw) / 2 : W - dw;
     float y = v == 0 ? H - dh : v == 1 ? (H - dh) / 2 : 0;

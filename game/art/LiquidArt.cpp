@@ -38,8 +38,8 @@ void Classify(const LookInstance* drops, int n, std::vector<uint8_t>& place) {
     };
     for (int i = 0; i < n; ++i) {
         float cell = std::max(0.01f, drops[i].size.x * std::fabs(drops[i].scale.x) * 0.9f);
-        int cx = static_cast<int>(std::floor(drops[i].position.x / cell));
-        int cy = static_cast<int>(std::floor(drops[i].position.y / cell));
+        int cx = eng::ClampToInt(std::floor(drops[i].position.x / cell), -1000000, 1000000);
+        int cy = eng::ClampToInt(std::floor(drops[i].position.y / cell), -1000000, 1000000);
         at[static_cast<size_t>(i)] = {cx, cy};
         cells.insert(key(cx, cy));
     }

@@ -67,7 +67,7 @@ void DrawBase(const Pen& pen, const LookInstance& l) {
     // Moss and a lit top edge.
     pen.rrect({0, s.y / 2 - s.y * 0.12f}, {s.x - ow * 2, s.y * 0.16f}, s.y * 0.08f,
               Own2(l, Rgb(0x9bc46a)).withAlpha(0.9f), Own2(l, Rgb(0x5d8a3a)).withAlpha(0.9f));
-    for (int i = 0; i < static_cast<int>(s.x * 3); ++i) {
+    for (int i = 0; i < eng::ClampToInt(s.x * 3, 0, 3000); ++i) {
         float x = -s.x / 2 + 0.15f + Hash01(l.seed + i * 7u) * (s.x - 0.3f);
         float y = -s.y / 2 + 0.08f + Hash01(l.seed + i * 13u) * (s.y - 0.25f);
         pen.circle({x, y}, 0.025f + 0.02f * Hash01(l.seed + i), Shade(stone, 0.6f).withAlpha(0.7f));

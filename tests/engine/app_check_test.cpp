@@ -198,3 +198,34 @@ TEST_F(CheckerTest, RecordsScriptsThatReplay) {
 }
 
 }  // namespace
+
+namespace {
+
+// Bad arguments and levels the scene does not have: status 2 with a one-line reason.
+TEST(LevelCheckerArguments, BadInputExitsWithStatusTwoAndSaysWhy) {
+    struct Case {
+        const char* args;
+        const char* says;
+    } cases[] = {
+        {"99", "no level 99"},
+        {"--jobs 0", "--jobs needs a number"},
+        {"--limit soon", "--limit needs game seconds"},
+        {"--frobnicate", "unknown argument"},
+    };
+    for (const Case& c : cases) {
+        std::string cmd = "'" + std::string(LATCHWORKS_BINARY_DIR) +
+                          "/latchworks' check --quiet --json '' " + c.args + " 2>&1";
+        std::string out;
+        FILE* p = popen(cmd.c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        std::array<char, 4096> buf{};
+        size_t n;
+        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
+            out.append(buf.data(), n);
+        int st = pclose(p);
+        EXPECT_EQ(WIFEXITED(st) ? WEXITSTATUS(st) : -1, 2) << c.args << "\n" << out;
+        EXPECT_NE(out.find(c.says), std::string::npos) << c.args << "\n" << out;
+    }
+}
+
+}  // namespace

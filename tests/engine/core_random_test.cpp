@@ -31,7 +31,8 @@ TEST(RandomDraw, EndsAndEdges) {
     auto constant = [](uint64_t w) { return [w] { return w; }; };
     EXPECT_EQ(IntInRange(5, 5, constant(123)), 5);  // empty range: the minimum
     EXPECT_EQ(IntInRange(5, 2, constant(123)), 5);
-    EXPECT_EQ(IntInRange(0, 10, constant(0)), 0);
+    // The lowest word that is not redrawn (a word of 0 is, for ever, with a constant source).
+    EXPECT_EQ(IntInRange(0, 10, constant(uint64_t{1} << 32)), 0);
     EXPECT_EQ(IntInRange(0, 10, constant(~uint64_t{0})), 9);  // never the excluded maximum
     EXPECT_EQ(IntInRange(INT_MIN, INT_MAX, constant(~uint64_t{0})), INT_MAX - 1);
     EXPECT_EQ(IntInRange(INT_MIN, INT_MAX, constant(uint64_t{1} << 63)), -1);

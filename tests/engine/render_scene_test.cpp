@@ -1,5 +1,7 @@
-// Headless drawing of small scenes: objects land at the expected screen places, in depth order,
-// hidden looks stay hidden, colours set by game code show, passes stack, screenshots are written.
+// Headless drawing of small scenes with two test looks of our own (a blue dot over a grey block):
+// objects land at the expected screen places, in depth order, hidden looks stay hidden, passes
+// stack, lines and particles show, screenshots are written. The game's own looks are drawn in
+// tests/game/art_*_test.cpp.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,88 +14,34 @@
 #include "engine/render/LevelBounds.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Look.h"
+#include "engine/render/LookDraw.h"
+#include "engine/render/LookKinds.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SceneDraw.h"
-#include "support/LookKindsSupport.h"
-#include "support/AppFixture.h"
+#include "support/RenderFixture.h"
 
 namespace {
 
-using eng::Color;
-using eng::LookKind;
-using eng::Vec2;
-using eng::Vec3;
+using namespace rendertest;
 
-bool Blueish(Color c) {
-    return c.b > 0.5f && c.b > c.r + 0.2f && c.b > c.g;
+// A disc in the look's colour, blue by default; drawn over the block at the same depth.
+void DrawTestDot(eng::Painter& p, const eng::LookInstance& l) {
+    eng::Pen pen(p, l);
+    pen.circle({0, 0}, l.size.x / 2, l.color.a > 0 ? l.color : eng::Rgb(0x2060f0));
 }
-bool Hot(Color c) {
-    return c.r > 0.8f && c.b < 0.45f && c.r > c.g;
+// A grey square.
+void DrawTestBlock(eng::Painter& p, const eng::LookInstance& l) {
+    eng::Pen pen(p, l);
+    pen.rrect({0, 0}, l.size, 0, eng::Rgb(0x808080));
 }
-// A lit red line: bright, and red at least as strong as blue (its core may be white).
-bool Lit(Color c) {
-    return c.r > 0.6f && c.r >= c.b;
+LookKind TestDot() {
+    static const LookKind kind = eng::LookKinds::Register({"testDot", 12, DrawTestDot});
+    return kind;
 }
-bool Dark(Color c) {
-    return c.r < 0.25f && c.g < 0.25f && c.b < 0.25f;
-}
-// The cave behind everything: warm and dim.
-bool Cave(Color c) {
-    return c.r < 0.45f && c.r >= c.b && !Blueish(c);
-}
-
-class RenderScene : public testsupport::AppTest {
-protected:
-    // The default output is 540 x 960; fitting 9 x 16 world units gives 60 pixels a unit with
-    // the world origin at the picture's centre.
-    void SetUp() override {
-        AppTest::SetUp();
-        app->camera().fitWorld({0, 0}, {9, 16});
-    }
-    eng::Look* addLook(const char* name, LookKind kind, Vec3 at, Vec2 size) {
-        eng::Object* o = eng::CreateObject(name);
-        o->transform().setPosition(at);
-        auto* l = o->AddComponent<eng::Look>();
-        l->kind = kind;
-        l->size = size;
-        return l;
-    }
-    eng::Renderer& renderer() { return app->Get<eng::Renderer>(); }
-    Color at(Vec2 world) {
-        Vec2 s = app->camera().WorldToScreen(Vec3{world, 0});
-        return renderer().ReadPixel(static_cast<int>(s.x), static_cast<int>(s.y));
-    }
-    std::string outPath(const std::string& name) {
-        return std::string(LATCHWORKS_BINARY_DIR) + "/render-out/" + name;
-    }
-};
-
-TEST_F(RenderScene, ObjectsLandWhereTheCameraPutsThem) {
-    struct Case {
-        LookKind kind;
-        Vec3 position;
-        Vec2 size;
-        bool (*expect)(Color);
-        const char* what;
-    };
-    const Case cases[] = {
-        {testsupport::Kind("gem"), {-2, 3, 0}, {1, 1}, Blueish, "a sapphire"},
-        {testsupport::Kind("lavaDrop"), {2, -3, 0}, {0.6f, 0.6f}, Hot, "a lava drop"},
-        {testsupport::Kind("waterDrop"), {-3, -5, 0}, {0.6f, 0.6f}, Blueish, "a water drop"},
-    };
-    for (const Case& c : cases) {
-        auto* l = addLook(c.what, c.kind, c.position, c.size);
-        if (c.kind == testsupport::Kind("gem")) l->variant = 1;
-    }
-    frame();
-    EXPECT_EQ(app->camera().WorldToScreen({-2, 3, 0}), (Vec2{150, 300}));
-    for (const Case& c : cases) {
-        EXPECT_TRUE(c.expect(at(c.position.xy()))) << c.what;
-        // Nothing of it a few units away, where only the cave shows.
-        EXPECT_TRUE(Cave(at(c.position.xy() + Vec2{0, 1.6f}))) << "above " << c.what;
-    }
-    EXPECT_TRUE(Cave(at({0, 0})));
+LookKind TestBlock() {
+    static const LookKind kind = eng::LookKinds::Register({"testBlock", 11, DrawTestBlock});
+    return kind;
 }
 
 TEST_F(RenderScene, LevelBoundsFitTheCameraWhenActivated) {
@@ -116,8 +64,7 @@ TEST_F(RenderScene, LevelBoundsFitTheCameraWhenActivated) {
     EXPECT_EQ(app->camera().worldCenter(), (Vec2{-5, 1}));
     EXPECT_EQ(app->camera().worldSize(), (Vec2{9, 16}));
 
-    auto* gem = addLook("gem", testsupport::Kind("gem"), {-5, 1, 0}, {1, 1});
-    gem->variant = 1;
+    auto* gem = addLook("gem", TestDot(), {-5, 1, 0}, {1, 1});
     frame();
     EXPECT_TRUE(Blueish(renderer().ReadPixel(270, 480)));
 }
@@ -137,8 +84,7 @@ TEST_F(RenderScene, HiddenLooksAreNotDrawn) {
         {"destroyed object", [](eng::Look& l) { eng::Destroy(l.gameObject()); }},
     };
     for (const Case& c : cases) {
-        auto* gem = addLook(c.what, testsupport::Kind("gem"), {0, 0, 0}, {1, 1});
-        gem->variant = 1;
+        auto* gem = addLook(c.what, TestDot(), {0, 0, 0}, {1, 1});
         eng::Ref<eng::Look> ref(gem);
         frame();
         ASSERT_TRUE(Blueish(at({0, 0}))) << c.what << ": shown before hiding";
@@ -150,68 +96,10 @@ TEST_F(RenderScene, HiddenLooksAreNotDrawn) {
     }
 }
 
-TEST_F(RenderScene, PathSwitchesShowOnlyWithHelpers) {
-    addLook("switch", testsupport::Kind("pathSwitch"), {0, 0, 0}, {1, 1});
-    frame();
-    Color play = at({0, 0});
-    EXPECT_TRUE(Cave(play));
-    eng::Object* view = eng::CreateObject("View");
-    view->AddComponent<eng::ViewSettings>()->showHelpers = true;
-    frame();
-    Color shown = at({0, 0});
-    EXPECT_GT(shown.b, play.b + 0.1f) << "faint but visible";
-    view->SetActive(false);
-    frame();
-    EXPECT_EQ(at({0, 0}), play);
-}
-
-TEST_F(RenderScene, ColoursSetByGameCodeShow) {
-    // A burnt gem: its mesh material turns black.
-    auto* gem = addLook("gem", testsupport::Kind("gem"), {-2, 0, 0}, {1, 1});
-    gem->variant = 1;
-    auto* mat = eng::CreateObject("GemMaterial")->AddComponent<eng::Material>();
-    gem->object().AddComponent<eng::MeshRenderer>()->material = mat;
-    frame();
-    EXPECT_FALSE(Blueish(at({-2, 0}))) << "a white material tints the gem white";
-    gem->GetComponent<eng::MeshRenderer>()->setColor({0.05f, 0.05f, 0.05f, 1});
-    EXPECT_EQ(mat->color, (Color{0.05f, 0.05f, 0.05f, 1}));
-    frame();
-    EXPECT_TRUE(Dark(at({-2, 0})));
-
-    // A burnt face: the hero's face material goes dark grey.
-    auto* hero = addLook("hero", testsupport::Kind("hero"), {2, 0, 0}, {2, 3.2f});
-    hero->costume = 1;
-    auto* face = eng::CreateObject("Face")->AddComponent<eng::Material>();
-    hero->material = face;
-    // Skin-coloured pixels around the head (centre about 1 unit above the figure's middle).
-    auto skinPixels = [&] {
-        Vec2 head = app->camera().WorldToScreen({2.05f, 0.95f, 0});
-        int n = 0;
-        for (int y = -25; y <= 25; ++y)
-            for (int x = -25; x <= 25; ++x) {
-                Color c = renderer().ReadPixel(static_cast<int>(head.x) + x,
-                                               static_cast<int>(head.y) + y);
-                if (c.r > 0.8f && c.g > 0.6f && c.b > 0.45f && c.r > c.b) ++n;
-            }
-        return n;
-    };
-    frame();
-    int before = skinPixels();
-    EXPECT_GT(before, 400);
-    // The game keeps the face at mid grey in normal play: still the natural skin.
-    face->color = {0.55f, 0.55f, 0.55f, 1};
-    frame();
-    EXPECT_NEAR(skinPixels(), before, before / 20);
-    face->color = {0.2f, 0.2f, 0.2f, 1};
-    frame();
-    EXPECT_LT(skinPixels(), before / 10);
-}
-
 TEST_F(RenderScene, NearerLooksCoverFartherOnes) {
-    auto* gem = addLook("gem", testsupport::Kind("gem"), {0, 0, 0}, {1.2f, 1.2f});
-    gem->variant = 1;
-    auto* stone = addLook("stone", testsupport::Kind("stone"), {0, 0, 0}, {1.2f, 1.2f});
-    // Same depth: by kind, gems over stones.
+    auto* gem = addLook("gem", TestDot(), {0, 0, 0}, {1.2f, 1.2f});
+    auto* stone = addLook("stone", TestBlock(), {0, 0, 0}, {1.2f, 1.2f});
+    // Same depth: by layer, the dot over the block.
     frame();
     EXPECT_TRUE(Blueish(at({0, 0})));
     stone->transform().setPosition({0, 0, 1});  // toward the viewer
@@ -224,8 +112,7 @@ TEST_F(RenderScene, NearerLooksCoverFartherOnes) {
 
 TEST_F(RenderScene, PlayAreaIsLetterboxedInAWideWindow) {
     renderer().Resize(1000, 900);
-    auto* gem = addLook("gem", testsupport::Kind("gem"), {0, 0, 0}, {1, 1});
-    gem->variant = 1;
+    auto* gem = addLook("gem", TestDot(), {0, 0, 0}, {1, 1});
     frame();
     const eng::Rect& vp = app->camera().viewport();
     EXPECT_FLOAT_EQ(vp.h, 900);
@@ -283,8 +170,7 @@ TEST_F(RenderScene, WindowOpensWhereADisplayIsThere) {
     EXPECT_FALSE(r.isHeadless());
     EXPECT_FALSE(r.backendName().empty());
     EXPECT_EQ(app->camera().windowWidth(), 360);
-    auto* gem = addLook("gem", testsupport::Kind("gem"), {0, 0, 0}, {1, 1});
-    gem->variant = 1;
+    auto* gem = addLook("gem", TestDot(), {0, 0, 0}, {1, 1});
     EXPECT_TRUE(r.PumpEvents());
     frame();  // draws and presents
     r.Render();
@@ -369,7 +255,7 @@ TEST_F(RenderScene, ParticlesShowAsPuffsInTheirColour) {
 }
 
 TEST_F(RenderScene, ScreenshotsAreWrittenAsPng) {
-    addLook("hero", testsupport::Kind("hero"), {0, -1, 0}, {1, 1.6f});
+    addLook("hero", TestDot(), {0, -1, 0}, {1, 1.6f});
     std::string path = outPath("small-scene.png");
     std::filesystem::remove(path);
     ASSERT_TRUE(renderer().SaveScreenshot(path));
@@ -383,37 +269,6 @@ TEST_F(RenderScene, ScreenshotsAreWrittenAsPng) {
         logged |=
             line.text.rfind("Renderer: cannot write screenshot /proc/no-such-dir/shot.png", 0) == 0;
     EXPECT_TRUE(logged);
-}
-
-TEST_F(RenderScene, FiguresTakeTheirPoseFromTheAnimator) {
-    auto* hero = addLook("hero", testsupport::Kind("hero"), {0, 0, 0}, {1, 1.6f});
-    hero->pose = std::string("Sad");
-    EXPECT_EQ(hero->currentPose(), std::string("Sad")) << "no animator: the own pose";
-    auto* anim = hero->object().AddComponent<eng::Animator>();
-    anim->setController(eng::AnimatorController::Load("Hero"));
-    frame();
-    struct Case {
-        const char* trigger;
-        std::string pose;
-    };
-    const Case cases[] = {{"Wlak", std::string("Walk")},
-                          {"Happy", std::string("Happy")},
-                          {"Jump", std::string("Jump")},
-                          {"Idle", std::string("Idle")},
-                          {"Die", std::string("Die")}};
-    for (const Case& c : cases) {
-        anim->SetTrigger(c.trigger);
-        advance(0.1f);
-        float t = -1;
-        EXPECT_EQ(hero->currentPose(&t), c.pose) << c.trigger;
-        EXPECT_GE(t, 0);
-        EXPECT_LT(t, 0.2f);
-    }
-    // The animator may sit on a parent of the figure.
-    eng::Object* child = eng::CreateObject("Body", &hero->transform());
-    auto* body = child->AddComponent<eng::Look>();
-    body->kind = testsupport::Kind("hero");
-    EXPECT_EQ(body->currentPose(), std::string("Die"));
 }
 
 TEST_F(RenderScene, LooksFollowTheirObjectsTurnsInTheViewPlane) {
@@ -433,7 +288,7 @@ TEST_F(RenderScene, LooksFollowTheirObjectsTurnsInTheViewPlane) {
         {{0, 0, 0}, {1, 1, 1}, true, {-1, 0}, {0, 1}, "sprite flipped"},
     };
     for (const Case& c : cases) {
-        auto* l = addLook(c.what, testsupport::Kind("stone"), {0, 0, 0}, {1, 1});
+        auto* l = addLook(c.what, TestBlock(), {0, 0, 0}, {1, 1});
         l->transform().setLocalEulerAngles(c.euler);
         l->transform().setLocalScale(c.scale);
         if (c.flipSprite) l->object().AddComponent<eng::SpriteRenderer>()->flipX = true;
@@ -444,26 +299,6 @@ TEST_F(RenderScene, LooksFollowTheirObjectsTurnsInTheViewPlane) {
         EXPECT_NEAR(d.axisY.x, c.axisY.x, 1e-3f) << c.what;
         EXPECT_NEAR(d.axisY.y, c.axisY.y, 1e-3f) << c.what;
     }
-}
-
-TEST_F(RenderScene, CostumeComesFromTheActiveCostumeChild) {
-    auto* hero = addLook("hero", testsupport::Kind("hero"), {0, 0, 0}, {1, 1.6f});
-    hero->costume = 2;
-    std::vector<eng::Object*> tops;
-    for (int n = 1; n <= 3; ++n) {
-        eng::Object* top = eng::CreateObject("Top" + std::to_string(n), &hero->transform());
-        auto* marker = top->AddComponent<eng::Look>();
-        marker->kind = testsupport::Kind("costume");
-        marker->costume = 10 + n;
-        top->SetActive(false);
-        tops.push_back(top);
-    }
-    EXPECT_EQ(hero->currentCostume(), 2) << "every costume hidden: the own outfit";
-    tops[1]->SetActive(true);
-    EXPECT_EQ(hero->currentCostume(), 12);
-    tops[1]->SetActive(false);
-    tops[2]->SetActive(true);
-    EXPECT_EQ(hero->currentCostume(), 13);
 }
 
 }  // namespace

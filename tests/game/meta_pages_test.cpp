@@ -92,8 +92,8 @@ protected:
 };
 
 TEST_F(ChestTest, EachTapSpendsAKeyAndPaysAPrizeFromTheTable) {
-    const std::set<int> table(Chestboxhandler().RewardScore.begin(),
-                              Chestboxhandler().RewardScore.end());
+    const Chestboxhandler prizes;  // one object: both ends of the same table
+    const std::set<int> table(prizes.RewardScore.begin(), prizes.RewardScore.end());
     struct Case {
         int keys;
         int opened;  // chests that open of three taps
