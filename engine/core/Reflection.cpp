@@ -72,6 +72,13 @@ std::string DataValue::dump() const {
     return s;
 }
 
+void FieldTraits<Ref<Object>>::load(Ref<Object>& out, const DataValue& v, RefResolver& r) {
+    out = LoadObjectRef(v, r);
+}
+void FieldTraits<Ref<Object>>::copy(Ref<Object>& dst, const Ref<Object>& src, const RefRemap& m) {
+    dst = src.get() ? m.apply(src.get()) : nullptr;
+}
+
 std::vector<EnumInfo>& RegisteredEnums() {
     static std::vector<EnumInfo> all;
     return all;

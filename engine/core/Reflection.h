@@ -230,14 +230,11 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
 
 Object* LoadObjectRef(const DataValue& v, RefResolver& r);
 
+// Defined where Object is complete (Reflection.cpp), so that this header stands on its own.
 template <>
 struct FieldTraits<Ref<Object>> {
-    static void load(Ref<Object>& out, const DataValue& v, RefResolver& r) {
-        out = LoadObjectRef(v, r);
-    }
-    static void copy(Ref<Object>& dst, const Ref<Object>& src, const RefRemap& m) {
-        dst = src.get() ? m.apply(src.get()) : nullptr;
-    }
+    static void load(Ref<Object>& out, const DataValue& v, RefResolver& r);
+    static void copy(Ref<Object>& dst, const Ref<Object>& src, const RefRemap& m);
 };
 
 Component* LoadComponentRef(const DataValue& v, RefResolver& r,

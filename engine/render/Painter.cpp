@@ -154,7 +154,6 @@ void Painter::rectOutline(const Rect& r, float t, Color color) {
 void Painter::fan(Vec2 center, Color centerColor, Vec2 radii, float angle, Color rimColor,
                   float fromRad, float toRad, int segments, Vec2 centerUv, Vec2 rimUv) {
     if (!backend_ || radii.x <= 0 || radii.y <= 0) return;
-    bool full = std::fabs(toRad - fromRad) >= 2 * kPi - 1e-4f;
     float ca = std::cos(angle), sa = std::sin(angle);
     int c = add(center, centerColor, centerUv);
     int first = static_cast<int>(vertices_.size());
@@ -180,7 +179,6 @@ void Painter::fan(Vec2 center, Color centerColor, Vec2 radii, float angle, Color
             tri(a, b + 1, b);
         }
     }
-    (void)full;
 }
 
 void Painter::circle(Vec2 center, float radius, Color color) {

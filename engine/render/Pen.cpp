@@ -54,11 +54,9 @@ void Pen::ring(Vec2 c, float r, float thick, Color col) const {
 void Pen::arc(Vec2 c, float r, float thick, float fromRad, float toRad, Color col) const {
     // Local angles (counter-clockwise, y up) to screen angles; mirrored pens swap the direction.
     float a0 = screenAngle(fromRad);
-    float a1 = screenAngle(toRad);
     float span = toRad - fromRad;
     float det = ax.x * ay.y - ax.y * ay.x;  // < 0: not mirrored on screen (y down)
     float sspan = det < 0 ? -span : span;
-    (void)a1;
     p.arc(at(c), px(r), px(thick), a0, a0 + sspan, col);
 }
 

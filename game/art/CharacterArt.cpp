@@ -607,8 +607,6 @@ void DrawCharacter(Painter& painter, const LookInstance& l) {
     f.hatColor = Tinted(o.hatColor, all);
     f.accent = Tinted(o.accent, all);
     float ow = f.ow;
-    float scale = enemy ? 1.0f : 1.0f;
-    (void)scale;
 
     float hr = 0.21f * H;
     Vec2 hip{0, -0.12f * H};
@@ -724,10 +722,8 @@ void DrawCharacter(Painter& painter, const LookInstance& l) {
                  f.accent);
     }
     Pen head = pen.sub(neck, s.headTilt).sub(hc - neck, 0);
-    Figure fh = f;
     Figure hf{head,   H,          f.ow,     f.skin, f.shirt, f.pants, f.shoes,
               f.hair, f.hatColor, f.accent, o,      girl,    enemy};
-    (void)fh;
     head.circle({0, 0}, hr + ow, kInk);
     head.circleGradient({-hr * 0.15f, hr * 0.2f}, hr, Shade(f.skin, 1.08f), Shade(f.skin, 0.9f));
     // Ear.

@@ -165,7 +165,6 @@ void DrawStone(const Pen& pen, const LookInstance& l) {
 void DrawPin(const Pen& base, const LookInstance& l) {
     // Local frame: the rod lies along +x with the handle at +x (the pulled end).
     float len = std::max(l.size.x, l.size.y), th = std::min(l.size.x, l.size.y);
-    bool uprightSize = l.size.y > l.size.x;
     float rad = 0;
     switch (l.direction) {
         case LookDirection::right:
@@ -181,8 +180,6 @@ void DrawPin(const Pen& base, const LookInstance& l) {
             rad = -kPi / 2;
             break;
     }
-    // Sizes written upright for a sideways pin (or the other way) still lie along the pull.
-    (void)uprightSize;
     Pen pen = base.sub({0, 0}, rad);
     Color gold = Own(l, Rgb(0xe9b949));
     float ow = Outline(pen);
@@ -281,7 +278,6 @@ void DrawGem(const Pen& pen, const LookInstance& l) {
         pen.poly(sh, 5, Color{0, 0, 0, 0.3f});
     }
     pen.poly(big, 5, kInk);
-    Vec2 mid{0, r * 0.15f};
     // Crown facets.
     pen.poly({girdleL, tableL, {-r * 0.2f, r * 0.15f}}, Shade(base, 1.15f));
     pen.poly({tableL, tableR, {r * 0.2f, r * 0.15f}, {-r * 0.2f, r * 0.15f}}, Shade(base, 1.45f));
@@ -291,7 +287,6 @@ void DrawGem(const Pen& pen, const LookInstance& l) {
     pen.poly({{-r * 0.2f, r * 0.15f}, {r * 0.2f, r * 0.15f}, tip}, Shade(base, 1.05f));
     pen.poly({{r * 0.2f, r * 0.15f}, girdleR, tip}, Shade(base, 0.6f));
     pen.line(girdleL, girdleR, ow * 0.6f, Shade(base, 1.6f).withAlpha(0.7f));
-    (void)mid;
     if (!dark) {
         float tw = 0.5f + 0.5f * std::sin(l.time * 3.1f + static_cast<float>(l.seed % 17));
         Vec2 sp{-r * 0.25f, r * 0.45f};
