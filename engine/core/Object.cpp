@@ -69,13 +69,33 @@ static uint64_t g_poseCounter = 1;
 
 void Transform::touch() {
     version_ = ++g_poseCounter;
+    markStale();
+}
+
+void Transform::markStale() const {
+    if (stale_) return;  // and so is everything below
+    stale_ = true;
+    for (Transform* child : children_)
+        child->markStale();
+}
+
+void Transform::refreshWorld() const {
+    if (!parent_) {
+        world_ = {localPosition_, localRotation_, localScale_};
+        worldVersion_ = version_;
+    } else {
+        const Pose& pp = parent_->worldPose();
+        world_.position = pp.TransformPoint(localPosition_);
+        world_.rotation = (pp.rotation * localRotation_).normalized();
+        world_.scale = pp.scale.scaled(localScale_);
+        worldVersion_ = std::max(version_, parent_->worldVersion_);
+    }
+    stale_ = false;
 }
 
 uint64_t Transform::poseVersion() const {
-    uint64_t v = version_;
-    for (const Transform* p = parent_; p; p = p->parent_)
-        v = std::max(v, p->version_);
-    return v;
+    if (stale_) refreshWorld();
+    return worldVersion_;
 }
 
 void Transform::setLocalPosition(Vec3 p) {
@@ -91,25 +111,19 @@ void Transform::setLocalScale(Vec3 s) {
     touch();
 }
 
-Pose Transform::worldPose() const {
-    Pose local{localPosition_, localRotation_, localScale_};
-    if (!parent_) return local;
-    Pose pp = parent_->worldPose();
-    Pose w;
-    w.position = pp.TransformPoint(localPosition_);
-    w.rotation = (pp.rotation * localRotation_).normalized();
-    w.scale = pp.scale.scaled(localScale_);
-    return w;
+const Pose& Transform::worldPose() const {
+    if (stale_) refreshWorld();
+    return world_;
 }
 
 Vec3 Transform::position() const {
-    return parent_ ? parent_->worldPose().TransformPoint(localPosition_) : localPosition_;
+    return worldPose().position;
 }
 Quat Transform::rotation() const {
-    return parent_ ? (parent_->rotation() * localRotation_).normalized() : localRotation_;
+    return worldPose().rotation;
 }
 Vec3 Transform::lossyScale() const {
-    return parent_ ? parent_->lossyScale().scaled(localScale_) : localScale_;
+    return worldPose().scale;
 }
 void Transform::setPosition(Vec3 p) {
     setLocalPosition(parent_ ? parent_->worldPose().InverseTransformPoint(p) : p);

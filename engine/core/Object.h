@@ -190,7 +190,7 @@ public:
     Quat rotation() const;
     Vec3 eulerAngles() const { return rotation().eulerAngles(); }
     Vec3 lossyScale() const;
-    Pose worldPose() const;
+    const Pose& worldPose() const;
     void setPosition(Vec3 p);
     void setRotation(Quat q);
     void setEulerAngles(Vec3 deg) { setRotation(Quat::Euler(deg)); }
@@ -224,7 +224,15 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     uint64_t version_ = 1;
+    // The world pose and pose version, kept until this transform or an ancestor changes, so
+    // reading them does not walk the parent chain. Invariant: a stale transform's descendants
+    // are all stale, so marking a subtree stops at the first one that already is.
+    mutable Pose world_;
+    mutable uint64_t worldVersion_ = 1;
+    mutable bool stale_ = true;
     void touch();
+    void markStale() const;
+    void refreshWorld() const;
 };
 
 class Object : public Referenceable {

@@ -407,6 +407,39 @@ TEST_F(CoreTest, TransformsComposeAndReparentKeepingTheWorldPose) {
     EXPECT_NEAR(e2.z, 50, 1e-3);
 }
 
+// World poses are kept between reads: a change anywhere up the chain reaches every descendant
+// (also one read in between, and one below a part of the tree already waiting to be read
+// again), and a pose version moves only with its own chain.
+TEST_F(CoreTest, KeptWorldPosesFollowEveryChangeUpTheChain) {
+    Object* root = CreateObject("root");
+    Object* mid = CreateObject("mid", &root->transform());
+    Object* leaf = CreateObject("leaf", &mid->transform());
+    Object* other = CreateObject("other", &root->transform());
+    leaf->transform().setLocalPosition({1, 0, 0});
+    EXPECT_NEAR(leaf->transform().position().x, 1, 1e-6);
+    const uint64_t otherVersion = other->transform().poseVersion();
+    const uint64_t leafVersion = leaf->transform().poseVersion();
+
+    mid->transform().setLocalPosition({0, 2, 0});    // mid and leaf stale, nothing read
+    root->transform().setLocalPosition({10, 0, 0});  // reaches leaf through a stale mid
+    EXPECT_NEAR(leaf->transform().position().x, 11, 1e-6);
+    EXPECT_NEAR(leaf->transform().position().y, 2, 1e-6);
+    EXPECT_GT(leaf->transform().poseVersion(), leafVersion);
+    EXPECT_GT(other->transform().poseVersion(), otherVersion);  // its parent moved
+
+    const uint64_t before = other->transform().poseVersion();
+    leaf->transform().setLocalPosition({3, 0, 0});
+    EXPECT_EQ(other->transform().poseVersion(), before);  // a cousin's move is not its change
+    root->transform().setLocalScale({2, 2, 2});
+    EXPECT_NEAR(leaf->transform().position().x, 10 + 6, 1e-5);
+    EXPECT_NEAR(leaf->transform().lossyScale().y, 2, 1e-6);
+    leaf->transform().SetParent(&other->transform(), false);
+    EXPECT_NEAR(leaf->transform().position().x, 10 + 6, 1e-5);
+    other->transform().setLocalRotation(eng::Quat::Euler(0, 0, 90));
+    EXPECT_NEAR(leaf->transform().position().y, 6, 1e-4);
+    EXPECT_NEAR(leaf->transform().rotation().eulerAngles().z, 90, 1e-3);
+}
+
 TEST_F(CoreTest, SeededRandomRepeatsPerApp) {
     float first = Random::Range(0.0f, 100.0f);
     app.reset();
