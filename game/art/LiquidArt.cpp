@@ -165,29 +165,38 @@ void DrawGas(Painter& p, const ParticleSystem& sys, float time) {
     const Particle* ps = sys.particles();
     int n = sys.particleCount();
     float ppu = p.camera().pixelsPerUnit();
-    for (int i = 0; i < n; ++i) {
-        const Particle& q = ps[i];
-        float alpha = ParticleAlpha(q);
-        if (alpha <= 0.01f) continue;
-        float life = q.lifetime > 0 ? Clamp01(q.age / q.lifetime) : 1;
-        Vec2 c = p.toScreen(q.position);
-        bool white = q.color.r > 0.97f && q.color.g > 0.97f && q.color.b > 0.97f;
-        // Stable per particle: its birth time.
-        uint32_t h = static_cast<uint32_t>(std::lround((time - q.age) * 1000.0f)) * 2654435761u;
-        Color base = white ? Rgb(0x7ad63a) : q.color;
-        // Each puff leans a little towards yellow, olive or violet so the cloud has depth.
-        float pick = Hash01(h);
-        Color tone = pick < 0.33f   ? Mix(base, Rgb(0xd8f060), 0.35f)
-                     : pick < 0.66f ? Shade(base, 0.6f)
-                                    : Mix(base, Rgb(0x8a5ab8), 0.3f);
-        float r = q.size * ppu * (1.1f + life * 1.3f);
-        float wob = std::sin(time * 1.7f + Hash01(h + 1) * 6.28f) * r * 0.1f;
-        // A shaded underside and a lit top give each puff some volume.
-        p.glow(c + Vec2{-wob, r * 0.25f}, r * 0.9f, Shade(tone, 0.45f).withAlpha(0.18f * alpha),
-               Blend::Alpha);
-        p.glow(c + Vec2{wob, 0}, r, tone.withAlpha(0.18f * alpha), Blend::Alpha);
-        p.glow(c + Vec2{wob - r * 0.2f, -r * 0.25f}, r * 0.45f,
-               Mix(tone, Color::White(), 0.45f).withAlpha(0.12f * alpha), Blend::Alpha);
+    // Two passes: first a dark olive rim under every puff, so the cloud as a whole has an edge
+    // against the brown cave, then the bright acid-green bodies on top of it.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i = 0; i < n; ++i) {
+            const Particle& q = ps[i];
+            float alpha = ParticleAlpha(q);
+            if (alpha <= 0.01f) continue;
+            float life = q.lifetime > 0 ? Clamp01(q.age / q.lifetime) : 1;
+            Vec2 c = p.toScreen(q.position);
+            float r = q.size * ppu * (1.1f + life * 1.3f);
+            if (pass == 0) {
+                p.glow(c, r * 1.25f, Rgb(0x142806).withAlpha(0.30f * alpha), Blend::Alpha);
+                continue;
+            }
+            bool white = q.color.r > 0.97f && q.color.g > 0.97f && q.color.b > 0.97f;
+            // Stable per particle: its birth time.
+            uint32_t h = static_cast<uint32_t>(std::lround((time - q.age) * 1000.0f)) * 2654435761u;
+            Color base = white ? Rgb(0x8cf03c) : Mix(q.color, Rgb(0x9cff3a), 0.4f);
+            // Each puff leans a little towards yellow, deep green or violet so the cloud has
+            // depth; all stay far lighter and greener than the rock behind.
+            float pick = Hash01(h);
+            Color tone = pick < 0.33f   ? Mix(base, Rgb(0xe8ff70), 0.35f)
+                         : pick < 0.66f ? Shade(base, 0.8f)
+                                        : Mix(base, Rgb(0xa070d0), 0.2f);
+            float wob = std::sin(time * 1.7f + Hash01(h + 1) * 6.28f) * r * 0.1f;
+            // A shaded underside and a lit top give each puff some volume.
+            p.glow(c + Vec2{-wob, r * 0.25f}, r * 0.9f, Shade(tone, 0.55f).withAlpha(0.22f * alpha),
+                   Blend::Alpha);
+            p.glow(c + Vec2{wob, 0}, r, tone.withAlpha(0.34f * alpha), Blend::Alpha);
+            p.glow(c + Vec2{wob - r * 0.2f, -r * 0.25f}, r * 0.45f,
+                   Mix(tone, Color::White(), 0.5f).withAlpha(0.22f * alpha), Blend::Alpha);
+        }
     }
 }
 
