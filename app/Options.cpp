@@ -93,6 +93,8 @@ options:
                         window fits the screen; 540x960 headless)
   --report FILE|-       write a JSON report (game time, outcome, log lines, stored keys,
                         sounds played, watched and traced objects); - for standard output
+  --frame-times FILE    write each frame's simulation, drawing and present times (ms, wall
+                        clock) to FILE as CSV, one line a frame after a header line
   --watch PATH          report this object at the end: active flags, position, rotation, scale,
                         velocity, kinematic switch, animator state and last triggers, text,
                         class-level flags; also its same-named siblings and NAME(Clone)
@@ -102,11 +104,11 @@ options:
 
 Options take their value as `--opt value` or `--opt=value`.
 In a window: F11 or Alt+Enter toggles fullscreen, Escape closes the open page (on the bare
-level it asks before quitting), M mutes and unmutes, P pauses.
+level it asks before quitting), M mutes and unmutes, P pauses, F3 shows the frame times.
 PATH is an object path from a scene root, e.g. Canvas/Pages/LevelFail.
 Exit status: 0 when the run completed, 2 for a bad option, an unknown path or a bad scene
-file, 1 when a screenshot or the report could not be written, 128 + the signal when SIGINT or
-SIGTERM stopped the run (its report is still written).
+file, 1 when a screenshot, the report or the frame times could not be written, 128 + the
+signal when SIGINT or SIGTERM stopped the run (its report is still written).
 )";
 }
 
@@ -292,6 +294,14 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
                 error = "--report needs a file name or -";
                 return false;
             }
+        } else if (a == "--frame-times") {
+            if (!value(a, out.frameTimesFile)) return false;
+            if (out.frameTimesFile.empty()) {
+                error = "--frame-times needs a file name";
+                return false;
+            }
+        } else if (a == "--show-frame-times") {
+            out.showFrameTimes = true;  // not in --help: for screenshots of the overlay
         } else if (a == "--watch") {
             if (!value(a, v)) return false;
             if (v.empty()) {

@@ -46,6 +46,8 @@ struct Options {
     Until until = Until::Seconds;
     std::vector<Screenshot> screenshots;
     std::string reportFile;  // "-" for standard output
+    std::string frameTimesFile;  // one line a frame: simulation, drawing, present (ms)
+    bool showFrameTimes = false;  // the frame-time overlay from the start (F3 in a window)
     std::vector<std::string> watches;
     std::vector<Trace> traces;
     int width = 540, height = 960;

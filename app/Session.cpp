@@ -32,6 +32,7 @@
 #include "engine/platform/UrlOpener.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/FrameMeter.h"
 #include "engine/ui/NotificationBanner.h"
 #include "engine/ui/OutcomeProbe.h"
 #include "engine/ui/UiSystem.h"
@@ -238,6 +239,7 @@ public:
         nextTrace_.assign(o_.traces.size(), 0.0);
         traced_.assign(o_.traces.size(), json::array());
 
+        openFrameTimes();
         int status = window_ ? loopWindow() : loopHeadless();
         if (status != 0) return status;
         status = finish();
@@ -467,17 +469,40 @@ private:
         rec_.shots.push_back({file, t, ok});
     }
 
+    // A file that cannot be opened is reported at the end, as the report is; the run goes on.
+    void openFrameTimes() {
+        if (o_.frameTimesFile.empty()) return;
+        frameTimes_.open(o_.frameTimesFile, std::ios::binary | std::ios::trunc);
+        frameTimes_ << "frame,simulation_ms,drawing_ms,present_ms\n";
+    }
+
+    void watchFrames(eng::FrameMeter& meter) {
+        meter.setOverlay(o_.showFrameTimes);
+        if (!frameTimes_.is_open()) return;
+        meter.onFrame = [this](const eng::FrameTiming& t) {
+            char line[96];
+            std::snprintf(line, sizeof line, "%lld,%.4f,%.4f,%.4f\n", t.frame, t.simulationMs,
+                          t.drawingMs, t.presentMs);
+            frameTimes_ << line;
+        };
+    }
+
     int loopHeadless() {
+        eng::FrameMeter meter(*app_);
+        watchFrames(meter);
         while (true) {
             if (int s = step()) return s;
             if (untilReached() || app_->time() >= o_.seconds - kTimeSlack || gStopSignal) break;
+            meter.beginFrame();
             app_->RunFrame(kFrame);
+            meter.endFrame();
         }
         return 0;
     }
 
     int loopWindow() {
         eng::WindowPlay play(*app_);
+        watchFrames(play.frameMeter());
         play.onMute = [this] { toggleMute(); };
         applyMute();
         while (true) {
@@ -525,6 +550,14 @@ private:
                 std::cerr << "latchworks: screenshot " << s.file << " could not be written\n";
                 status = 1;
             }
+        if (!o_.frameTimesFile.empty()) {
+            frameTimes_.close();
+            if (!frameTimes_) {
+                std::cerr << "latchworks: cannot write the frame times to " << o_.frameTimesFile
+                          << "\n";
+                status = 1;
+            }
+        }
         json report = makeReport();
         bool reportToStdout = o_.reportFile == "-";
         std::ostream& summaryOut = reportToStdout ? std::cerr : std::cout;
@@ -668,6 +701,7 @@ private:
     std::vector<bool> taken_;  // one a screenshot, in command-line order
     std::vector<double> nextTrace_;  // game time of each trace's next sample
     std::vector<json> traced_;       // each trace's samples so far
+    std::ofstream frameTimes_;       // --frame-times
     Record rec_;
 };
 

@@ -31,6 +31,11 @@ public:
         StaticRegistry::Add([this, initial] { value_ = initial; });
     }
     Static(const Static&) = delete;
+    // One class-level value set from another copies the value only.
+    Static& operator=(const Static& other) {
+        value_ = other.value_;
+        return *this;
+    }
     Static& operator=(const T& v) {
         value_ = v;
         return *this;

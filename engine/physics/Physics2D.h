@@ -241,6 +241,8 @@ public:
     int bodyCount() const;
     int colliderCount() const;
     int touchingPairCount() const;
+    // Dynamic bodies in the world, and in `awake` those of them Box2D still simulates.
+    int dynamicBodyCount(int* awake = nullptr) const;
 
     phys::World2DImpl& impl() { return *impl_; }
 

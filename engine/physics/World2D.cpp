@@ -562,6 +562,16 @@ int PhysicsWorld2D::colliderCount() const {
 int PhysicsWorld2D::touchingPairCount() const {
     return static_cast<int>(impl_->contacts.touchingPairs());
 }
+int PhysicsWorld2D::dynamicBodyCount(int* awake) const {
+    int total = 0, moving = 0;
+    for (const b2Body* b = impl_->world.GetBodyList(); b; b = b->GetNext()) {
+        if (b->GetType() != b2_dynamicBody) continue;
+        ++total;
+        if (b->IsAwake()) ++moving;
+    }
+    if (awake) *awake = moving;
+    return total;
+}
 
 Vec2 Physics2D::gravity() {
     return App::current().Get<PhysicsWorld2D>().gravity();

@@ -2,14 +2,7 @@
 // transforms, contact gathering (kinematic-static pairs included), rays.
 // Deriving from Bullet's shapes emits their inline members here, where GCC 12 misreads one
 // of them (btBoxShape::getPlane) as reading an uninitialised vector.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-#include <btBulletDynamicsCommon.h>
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
+#include "engine/physics/BulletHeaders.h"
 
 #include <algorithm>
 #include <cmath>

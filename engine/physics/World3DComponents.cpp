@@ -2,10 +2,7 @@
 // the live Bullet objects.
 // Deriving from Bullet's shapes emits their inline members here, where GCC 12 misreads one
 // of them (btBoxShape::getPlane) as reading an uninitialised vector.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <btBulletDynamicsCommon.h>
-#pragma GCC diagnostic pop
+#include "engine/physics/BulletHeaders.h"
 
 #include "engine/physics/Physics3D.h"
 #include "engine/physics/World3DImpl.h"

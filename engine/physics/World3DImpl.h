@@ -5,10 +5,7 @@
 
 // Deriving from Bullet's shapes emits their inline members here, where GCC 12 misreads one
 // of them (btBoxShape::getPlane) as reading an uninitialised vector.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <btBulletDynamicsCommon.h>
-#pragma GCC diagnostic pop
+#include "engine/physics/BulletHeaders.h"
 
 #include <cmath>
 #include <cstdint>

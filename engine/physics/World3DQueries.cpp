@@ -1,10 +1,7 @@
 // Rays against the 3D world, and the picking of 3D objects under a point.
 // Deriving from Bullet's shapes emits their inline members here, where GCC 12 misreads one
 // of them (btBoxShape::getPlane) as reading an uninitialised vector.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <btBulletDynamicsCommon.h>
-#pragma GCC diagnostic pop
+#include "engine/physics/BulletHeaders.h"
 
 #include "engine/physics/Physics3D.h"
 #include "engine/physics/Picking.h"

@@ -2,10 +2,7 @@
 // on their body's compound or on an object of their own, and tested against points.
 // Deriving from Bullet's shapes emits their inline members here, where GCC 12 misreads one
 // of them (btBoxShape::getPlane) as reading an uninitialised vector.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <btBulletDynamicsCommon.h>
-#pragma GCC diagnostic pop
+#include "engine/physics/BulletHeaders.h"
 
 #include <algorithm>
 #include <cmath>

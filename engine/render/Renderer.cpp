@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 #include <set>
 #include <unordered_map>
 
@@ -200,6 +201,7 @@ void Renderer::Impl::syncCamera() {
 
 void Renderer::Impl::render() {
     if (!open && !openOutput(settings)) return;
+    const auto started = std::chrono::steady_clock::now();
     syncCamera();
     SDL_SetRenderTarget(sdl, nullptr);
     SDL_RenderSetClipRect(sdl, nullptr);
@@ -225,6 +227,8 @@ void Renderer::Impl::render() {
     drawnFrame = app.frameCount();
     drawnOnce = true;
     presented = false;
+    phaseTimes.drawing +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }
 
 void Renderer::Impl::ensureCurrent() {
@@ -234,6 +238,7 @@ void Renderer::Impl::ensureCurrent() {
 void Renderer::Impl::present() {
     if (!sdl || headless || presented || !drawnOnce) return;
     presented = true;
+    const auto started = std::chrono::steady_clock::now();
     SDL_RenderPresent(sdl);
     // At most 60 frames a second, whether or not vsync is reported (a 144 Hz display, or a
     // driver that claims vsync and does not wait): each frame gets its own 1/60 s slot.
@@ -250,6 +255,8 @@ void Renderer::Impl::present() {
     }
     // A late frame starts a new schedule instead of rushing the next ones.
     lastPresent = now - next < slot ? next : now;
+    phaseTimes.presenting +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }
 
 void Renderer::Impl::drawOverlays() {
@@ -404,6 +411,10 @@ Color Renderer::ReadPixel(int x, int y) {
     return {px[0] / 255.0f, px[1] / 255.0f, px[2] / 255.0f, 1.0f};
 }
 
+Renderer::PhaseTimes Renderer::takePhaseTimes() {
+    return std::exchange(impl_->phaseTimes, {});
+}
+
 int Renderer::lastDrawCalls() const {
     return impl_->lastCalls;
 }
@@ -499,6 +510,8 @@ void HandleEvent(Renderer& self, Renderer::Impl& m, const SDL_Event& e) {
                 k = Renderer::Key::Pause;
             else if (key == SDLK_m)
                 k = Renderer::Key::Mute;
+            else if (key == SDLK_F3)
+                k = Renderer::Key::FrameTimes;
             if (!k) break;
             if (m.keyListener)
                 m.keyListener(*k);
@@ -581,6 +594,9 @@ void Renderer::Post(Signal signal) {
             break;
         case Signal::KeyFullscreen:
             key(SDLK_F11);
+            break;
+        case Signal::KeyFrameTimes:
+            key(SDLK_F3);
             break;
     }
     SDL_PushEvent(&e);

@@ -78,6 +78,13 @@ public:
     // Colour of a pixel of the last drawn frame (window pixels); transparent outside.
     Color ReadPixel(int x, int y);
 
+    // Wall time spent drawing frames (Render, the frame drawn in LateFrame) and presenting them
+    // (the wait for the next 1/60 s slot included) since the last call, in seconds.
+    struct PhaseTimes {
+        double drawing = 0, presenting = 0;
+    };
+    PhaseTimes takePhaseTimes();
+
     // Device calls and triangles of the last drawn frame.
     int lastDrawCalls() const;
     int lastTriangles() const;
@@ -89,7 +96,7 @@ public:
     bool PumpEvents();
     bool quitRequested() const;
     void RequestQuit();
-    enum class Key { Back, Pause, Mute };  // Escape or Android Back; P; M
+    enum class Key { Back, Pause, Mute, FrameTimes };  // Escape or Android Back; P; M; F3
     void setKeyListener(std::function<void(Key)> listener);
     // The window has lost focus or is minimised, or the app is in the background.
     bool suspended() const;
@@ -107,6 +114,7 @@ public:
         KeyPause,
         KeyMute,
         KeyFullscreen,
+        KeyFrameTimes,
     };
     void Post(Signal signal);
     // Sleeps until an event arrives or `timeoutMs` passes.

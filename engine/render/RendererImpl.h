@@ -9,6 +9,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -94,6 +95,7 @@ struct Renderer::Impl : Painter::Backend {
     int drawnFrame = -1;
     bool drawnOnce = false;
     Uint64 lastPresent = 0;
+    Renderer::PhaseTimes phaseTimes;  // since the last takePhaseTimes
 
     // windowed play
     std::function<void(Renderer::Key)> keyListener;

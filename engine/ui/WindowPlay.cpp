@@ -13,7 +13,7 @@ constexpr float kMinStep = 0.001f;  // seconds of game time per frame, at least 
 constexpr float kMaxStep = 0.1f;
 }  // namespace
 
-WindowPlay::WindowPlay(App& app) : app_(app), renderer_(app.Get<Renderer>()) {
+WindowPlay::WindowPlay(App& app) : app_(app), renderer_(app.Get<Renderer>()), meter_(app) {
     last_ = std::chrono::steady_clock::now();
     renderer_.setKeyListener([this](Renderer::Key key) {
         switch (key) {
@@ -25,6 +25,9 @@ WindowPlay::WindowPlay(App& app) : app_(app), renderer_(app.Get<Renderer>()) {
                 break;
             case Renderer::Key::Mute:
                 if (onMute) onMute();
+                break;
+            case Renderer::Key::FrameTimes:
+                meter_.setOverlay(!meter_.overlay());
                 break;
         }
     });
@@ -68,6 +71,7 @@ bool WindowPlay::Tick() {
             renderer_.Render();
             renderer_.Present();
         }
+        renderer_.takePhaseTimes();  // a held turn is no frame of the game
         renderer_.WaitForEvents(heldWaitMs);
         last_ = std::chrono::steady_clock::now();
         return true;
@@ -75,8 +79,10 @@ bool WindowPlay::Tick() {
     auto now = std::chrono::steady_clock::now();
     float dt = std::chrono::duration<float>(now - last_).count();
     last_ = now;
+    meter_.beginFrame();
     app_.RunFrame(std::clamp(dt, kMinStep, kMaxStep));
     renderer_.Present();
+    meter_.endFrame();
     return true;
 }
 

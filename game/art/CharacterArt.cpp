@@ -581,8 +581,13 @@ void DrawCharacter(Painter& painter, const LookInstance& l) {
     Pen root(painter, l);
     // Facing: left mirrors the figure.
     if (l.direction == LookDirection::left) root.ax = -root.ax;
-    // The figure stands on its feet; dying turns it about the feet.
-    Pen pen = root.sub({0, -H / 2}, s.turn).sub({0, H / 2 + (s.bob + s.lift) * H}, 0);
+    // The figure stands on its feet; dying folds it over at the knees (0.35 H up), which come
+    // down to the floor as it goes, so the body lies on the floor within about 1.3 H ahead of
+    // where he stood instead of reaching a full height beyond his feet.
+    float lying = std::fabs(std::sin(s.turn));
+    float knee = 0.35f * H, kneeHeight = knee * (1 - lying) + 0.12f * H * lying;
+    Pen pen =
+        root.sub({0, -H / 2 + kneeHeight}, s.turn).sub({0, H / 2 - knee + (s.bob + s.lift) * H}, 0);
     Figure f{pen, H, 2.2f / std::max(pen.unit, 1e-3f), {}, {}, {}, {}, {}, {}, {}, o, girl, enemy};
     // A material tint darkens the face (burnt); an enemy's tint covers its whole body.
     // The game keeps a character's material at mid grey (about 0.55) in normal play and turns it

@@ -126,6 +126,36 @@ TEST_F(LatchworksCli, ARunWithoutAnOutcomeRunsItsSecondsAndSavesScreenshots) {
     EXPECT_NE(r.out.find("outcome: none"), std::string::npos) << "a summary is printed";
 }
 
+TEST_F(LatchworksCli, FrameTimesHaveOneLineAFrameWithTheDrawingOfAScreenshot) {
+    Result r = run("run --scene Example --seconds 1 --screenshot '" + path("mid.png") +
+                   "@0.5' --frame-times '" + path("frames.csv") + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::ifstream in(path("frames.csv"));
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line));
+    EXPECT_EQ(line, "frame,simulation_ms,drawing_ms,present_ms");
+    int frames = 0;
+    double simulation = 0, drawing = 0;
+    while (std::getline(in, line)) {
+        long long frame = -1;
+        double sim = -1, draw = -1, present = -1;
+        char tail = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%lld,%lf,%lf,%lf%c", &frame, &sim, &draw, &present,
+                              &tail),
+                  4)
+            << line;
+        EXPECT_EQ(frame, ++frames) << line;
+        EXPECT_GE(sim, 0) << line;
+        EXPECT_GE(draw, 0) << line;
+        EXPECT_EQ(present, 0) << "nothing is presented headless: " << line;
+        simulation += sim;
+        drawing += draw;
+    }
+    EXPECT_EQ(frames, 60);
+    EXPECT_GT(simulation, 0);
+    EXPECT_GT(drawing, 0) << "the screenshot's drawing is counted";
+}
+
 TEST_F(LatchworksCli, ProgressIsKeptInTheDataFolderBetweenRuns) {
     ASSERT_EQ(run("run --scene Example --seconds 0 --set STORECOINS=700").status, 0);
     Result r = run("run --scene Example --seconds 0 --report -");
@@ -191,6 +221,8 @@ TEST_F(LatchworksCli, OutputsThatCannotBeMadeExitWithStatusOne) {
          "could not be written"},
         {"run --scene Example --seconds 0.1 --screenshot '" + path("late.png") + "@3'",
          "not taken: the run ended at 0.10 s"},
+        {"run --scene Example --seconds 0.1 --frame-times /proc/latchworks-frames.csv",
+         "cannot write the frame times to /proc/latchworks-frames.csv"},
     };
     for (const Case& c : cases) {
         Result r = run(c.args);
@@ -204,7 +236,7 @@ TEST_F(LatchworksCli, HelpListsTheOptionsAndWithoutADisplayThePlayerRunsHeadless
     EXPECT_EQ(help.status, 0);
     for (const char* opt :
          {"--data-dir", "--scene", "--level", "--set", "--seed", "--do", "--script", "--seconds",
-          "--until", "--screenshot", "--report", "--watch", "tap PATH"})
+          "--until", "--screenshot", "--report", "--frame-times", "--watch", "tap PATH"})
         EXPECT_NE(help.out.find(opt), std::string::npos) << opt;
 
     envPrefix_ = "env -u DISPLAY -u WAYLAND_DISPLAY ";

@@ -64,7 +64,7 @@ TEST_F(RenderScene, LevelBoundsFitTheCameraWhenActivated) {
     EXPECT_EQ(app->camera().worldCenter(), (Vec2{-5, 1}));
     EXPECT_EQ(app->camera().worldSize(), (Vec2{9, 16}));
 
-    auto* gem = addLook("gem", TestDot(), {-5, 1, 0}, {1, 1});
+    addLook("gem", TestDot(), {-5, 1, 0}, {1, 1});
     frame();
     EXPECT_TRUE(Blueish(renderer().ReadPixel(270, 480)));
 }
@@ -112,7 +112,7 @@ TEST_F(RenderScene, NearerLooksCoverFartherOnes) {
 
 TEST_F(RenderScene, PlayAreaIsLetterboxedInAWideWindow) {
     renderer().Resize(1000, 900);
-    auto* gem = addLook("gem", TestDot(), {0, 0, 0}, {1, 1});
+    addLook("gem", TestDot(), {0, 0, 0}, {1, 1});
     frame();
     const eng::Rect& vp = app->camera().viewport();
     EXPECT_FLOAT_EQ(vp.h, 900);
@@ -170,7 +170,7 @@ TEST_F(RenderScene, WindowOpensWhereADisplayIsThere) {
     EXPECT_FALSE(r.isHeadless());
     EXPECT_FALSE(r.backendName().empty());
     EXPECT_EQ(app->camera().windowWidth(), 360);
-    auto* gem = addLook("gem", TestDot(), {0, 0, 0}, {1, 1});
+    addLook("gem", TestDot(), {0, 0, 0}, {1, 1});
     EXPECT_TRUE(r.PumpEvents());
     frame();  // draws and presents
     r.Render();
