@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build and the game need, when they are missing.
-# Idempotent and quiet when everything is there.
+# Idempotent and quiet when everything is there. With --sanitize also clang and its sanitizer
+# and fuzzer runtimes, for tools/test.sh --sanitize (gcc's AddressSanitizer reports two of our
+# tests falsely).
 set -euo pipefail
 
 packages=(
@@ -10,6 +12,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
 )
+if [ "${1:-}" = "--sanitize" ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -7,7 +7,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 if [ "${1:-}" = "--sanitize" ]; then
-  "$here/tools/setup.sh"
+  "$here/tools/setup.sh" --sanitize
   out="$here/build-san"
   gen=()
   command -v ninja >/dev/null 2>&1 && gen=(-G Ninja)
