@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "LevelPlay.h"
 #include "engine/physics/Physics3D.h"
 #include "engine/render/Look.h"
 #include "game/characters/GirlCharController.h"
@@ -17,14 +18,10 @@
 
 namespace {
 
-struct Tap {
-    float time;        // game seconds after the scene starts
-    const char* path;  // pin object, from the scene root
-};
-
-enum class Outcome { None, Won, Lost };
-// Who is lost with the level.
-enum class Victim { None, Hero, Girl };
+using levelplay::Outcome;
+using levelplay::OutcomeName;
+using levelplay::Tap;
+using levelplay::Victim;
 
 struct PlayCase {
     const char* name;
@@ -34,37 +31,12 @@ struct PlayCase {
     Victim victim = Victim::None;
 };
 
-std::string OutcomeName(Outcome o) {
-    return o == Outcome::Won ? "won" : o == Outcome::Lost ? "lost" : "none";
-}
-
 class EarlyLevels : public testsupport::AppTest, public testing::WithParamInterface<PlayCase> {
 protected:
     // Plays `seconds` of the level with the taps at their times; the outcome the overlay's
     // flags declare at the end.
     Outcome play(const PlayCase& c, float seconds) {
-        eng::Prefs::SetInt("LEVELSUNLOCK", c.level);
-        app->scenes().LoadNow("InGame");
-        frame();
-        EXPECT_EQ(Levelshandler::LevelNo, c.level);
-        size_t next = 0;
-        const float dt = 1.0f / 60.0f;
-        for (float t = 0; t < seconds; t += dt) {
-            while (next < c.taps.size() && c.taps[next].time <= t) {
-                eng::Object* pin = eng::FindObject(c.taps[next].path);
-                EXPECT_NE(pin, nullptr) << c.taps[next].path;
-                if (pin) {
-                    app->PressObject(pin);
-                    app->ReleasePointer();
-                }
-                ++next;
-            }
-            frame(dt);
-        }
-        EXPECT_FALSE(UIController::isLevelComplete && UIController::IsLevelFail) << c.name;
-        if (UIController::isLevelComplete) return Outcome::Won;
-        if (UIController::IsLevelFail) return Outcome::Lost;
-        return Outcome::None;
+        return levelplay::Play(*app, c.level, c.taps, seconds, c.name);
     }
 };
 

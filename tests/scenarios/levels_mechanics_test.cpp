@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "LevelPlay.h"
 #include "game/characters/GirlCharController.h"
 #include "game/characters/PlayerController.h"
 #include "game/outcome/UIController.h"
@@ -14,13 +15,10 @@
 
 namespace {
 
-struct Tap {
-    float time;        // game seconds after the scene starts
-    const char* path;  // the tapped object, from the scene root
-};
-
-enum class Outcome { None, Won, Lost };
-enum class Victim { None, Hero, Girl };  // who dies with a lost level
+using levelplay::Outcome;
+using levelplay::OutcomeName;
+using levelplay::Tap;
+using levelplay::Victim;
 
 struct PlayCase {
     const char* name;
@@ -31,35 +29,10 @@ struct PlayCase {
     float seconds = 12;
 };
 
-std::string OutcomeName(Outcome o) {
-    return o == Outcome::Won ? "won" : o == Outcome::Lost ? "lost" : "none";
-}
-
 class MechanicLevels : public testsupport::AppTest, public testing::WithParamInterface<PlayCase> {
 protected:
     Outcome play(const PlayCase& c) {
-        eng::Prefs::SetInt("LEVELSUNLOCK", c.level);
-        app->scenes().LoadNow("InGame");
-        frame();
-        EXPECT_EQ(Levelshandler::LevelNo, c.level);
-        size_t next = 0;
-        const float dt = 1.0f / 60.0f;
-        for (float t = 0; t < c.seconds; t += dt) {
-            while (next < c.taps.size() && c.taps[next].time <= t) {
-                eng::Object* target = eng::FindObject(c.taps[next].path);
-                EXPECT_NE(target, nullptr) << c.taps[next].path;
-                if (target) {
-                    app->PressObject(target);
-                    app->ReleasePointer();
-                }
-                ++next;
-            }
-            frame(dt);
-        }
-        EXPECT_FALSE(UIController::isLevelComplete && UIController::IsLevelFail) << c.name;
-        if (UIController::isLevelComplete) return Outcome::Won;
-        if (UIController::IsLevelFail) return Outcome::Lost;
-        return Outcome::None;
+        return levelplay::Play(*app, c.level, c.taps, c.seconds, c.name);
     }
 };
 
