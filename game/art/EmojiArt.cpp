@@ -62,7 +62,10 @@ void EmojiArt::DrawEmoji(const TintedPen& base, const LookInstance& l) {
     Color faceLow = emoji == Emoji::angry ? Rgb(0xc8302a) : Rgb(0xf59b1e);
     pen.glow({0, 0}, r * 1.5f, face.withAlpha(0.3f));
     pen.circle({0, 0}, r + ow, kInk);
-    pen.circleGradient({-r * 0.2f, r * 0.25f}, r, Shade(face, 1.15f), faceLow);
+    // A solid face under the shaded one, its seam turned away from the shading's, so that no
+    // crack between the first and last slice of the shading shows the outline through.
+    pen.ellipse({0, 0}, {r, r}, kPi / 2, Mix(Shade(face, 1.15f), faceLow, 0.75f));
+    pen.circleGradient({0, 0}, r, Shade(face, 1.15f), faceLow);
     pen.ellipse({-r * 0.35f, r * 0.55f}, {r * 0.22f, r * 0.12f}, 0.5f, Color{1, 1, 1, 0.45f});
     auto eyes = [&](float y, float rr) {
         pen.ellipse({-r * 0.32f, y}, {rr * 0.8f, rr}, 0, ink);
