@@ -140,9 +140,9 @@ TEST_F(LatchworksCli, FrameTimesHaveOneLineAFrameWithTheDrawingOfAScreenshot) {
         long long frame = -1;
         double sim = -1, draw = -1, present = -1;
         char tail = 0;
-        ASSERT_EQ(std::sscanf(line.c_str(), "%lld,%lf,%lf,%lf%c", &frame, &sim, &draw, &present,
-                              &tail),
-                  4)
+        ASSERT_EQ(
+            std::sscanf(line.c_str(), "%lld,%lf,%lf,%lf%c", &frame, &sim, &draw, &present, &tail),
+            4)
             << line;
         EXPECT_EQ(frame, ++frames) << line;
         EXPECT_GE(sim, 0) << line;
@@ -244,6 +244,42 @@ TEST_F(LatchworksCli, HelpListsTheOptionsAndWithoutADisplayThePlayerRunsHeadless
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
     EXPECT_TRUE(HasLine(json::parse(r.out), "Example: tap button pressed"));
+}
+
+// The manual page lists some of the options; each is one --help lists, with the same value.
+TEST_F(LatchworksCli, TheManualPageListsOptionsAsHelpDoes) {
+    std::string help = run("--help", false).out;
+    std::ifstream manual(std::string(LATCHWORKS_SOURCE_DIR) + "/packaging/latchworks.6.in");
+    ASSERT_TRUE(manual);
+    std::string line;
+    bool inOptions = false, afterTp = false;
+    int listed = 0;
+    while (std::getline(manual, line)) {
+        if (line.rfind(".SH", 0) == 0) inOptions = line == ".SH OPTIONS";
+        bool heading =
+            inOptions && afterTp && (line.rfind(".B ", 0) == 0 || line.rfind(".BI ", 0) == 0);
+        afterTp = line == ".TP";
+        if (!heading) continue;
+        // ".BI \-\-size " W" x H" is "--size WxH": the macro's words joined, quotes dropped.
+        std::string option;
+        bool quoted = false;
+        for (size_t i = line.find(' ') + 1; i < line.size(); ++i) {
+            if (line[i] == '"')
+                quoted = !quoted;
+            else if (line[i] == '\\' && i + 1 < line.size() && line[i + 1] == '-')
+                option += '-', ++i;
+            else if (line[i] != ' ' || quoted)
+                option += line[i];
+        }
+        ++listed;
+        size_t at = help.find("\n  " + option);
+        EXPECT_NE(at, std::string::npos) << option;
+        if (at != std::string::npos) {
+            char next = help[at + 3 + option.size()];
+            EXPECT_TRUE(next == ' ' || next == '\n') << option << " is only the start of an option";
+        }
+    }
+    EXPECT_GE(listed, 5);
 }
 
 }  // namespace
