@@ -11,36 +11,19 @@
 #include <sstream>
 #include <string>
 
-#include <sys/wait.h>
-#include <unistd.h>
+#include "support/ProgramRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using Result = testsupport::ProgramResult;
 
-class LatchworksCli : public ::testing::Test {
+class LatchworksCli : public testsupport::ProgramTest {
 protected:
-    void SetUp() override {
-        binary_ = std::string(LATCHWORKS_BINARY_DIR) + "/latchworks";
-        ASSERT_TRUE(fs::exists(binary_)) << "build the latchworks target first: " << binary_;
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               ("latchworks-cli-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     // Runs the program with `args` (shell words); the data folder is a fresh one per test.
     Result run(const std::string& args, bool withDataDir = true) {
-        std::string errFile = (dir_ / "stderr.txt").string();
         // The data folder goes first (after "run"), so that a last option missing its value stays
         // last.
         std::string rest = args, mode;
@@ -50,27 +33,10 @@ protected:
         }
         std::string cmd = envPrefix_ + "'" + binary_ + "' " + mode;
         if (withDataDir) cmd += "--data-dir '" + (dir_ / "data").string() + "' ";
-        cmd += rest + " 2>'" + errFile + "'";
-        Result r;
-        FILE* p = popen(cmd.c_str(), "r");
-        if (!p) return r;
-        std::array<char, 4096> buf{};
-        size_t n;
-        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
-            r.out.append(buf.data(), n);
-        int st = pclose(p);
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-        std::ifstream e(errFile);
-        std::stringstream ss;
-        ss << e.rdbuf();
-        r.err = ss.str();
-        return r;
+        return shell(cmd + rest + " " + stderrTo());
     }
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
-    std::string binary_;
     std::string envPrefix_;
-    fs::path dir_;
 };
 
 bool HasLine(const json& report, const std::string& line) {
