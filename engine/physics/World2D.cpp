@@ -309,44 +309,54 @@ void World2DImpl::syncJoint(Joint2D& j) {
 
 namespace {
 
+// Calls `circle` or `polygon` with the shape of each solid fixture of a body. False when the body
+// also has edges or chains, which bound no area.
+template <class OnCircle, class OnPolygon>
+bool ForSolidShapes(const b2Body& body, OnCircle&& circle, OnPolygon&& polygon) {
+    bool areas = true;
+    for (const b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) {
+        if (f->IsSensor()) continue;
+        const b2Shape* shape = f->GetShape();
+        if (shape->GetType() == b2Shape::e_circle)
+            circle(*static_cast<const b2CircleShape*>(shape));
+        else if (shape->GetType() == b2Shape::e_polygon)
+            polygon(*static_cast<const b2PolygonShape*>(shape));
+        else
+            areas = false;
+    }
+    return areas;
+}
+
 // The distance a body's centre may travel in a step without its own shape skipping past a
 // surface: the radius of the largest circle about the centre inside its smallest fixture.
 float SafeTravel(const b2Body& body) {
     float safe = std::numeric_limits<float>::max();
     const b2Vec2 centre = body.GetLocalCenter();
-    for (const b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) {
-        if (f->IsSensor()) continue;
-        const b2Shape* shape = f->GetShape();
-        if (shape->GetType() == b2Shape::e_circle) {
-            const auto* c = static_cast<const b2CircleShape*>(shape);
-            safe = std::min(safe, c->m_radius - b2Distance(c->m_p, centre));
-        } else if (shape->GetType() == b2Shape::e_polygon) {
-            const auto* p = static_cast<const b2PolygonShape*>(shape);
-            for (int i = 0; i < p->m_count; ++i)
-                safe = std::min(safe, b2Dot(p->m_normals[i], p->m_vertices[i] - centre));
-        } else {
-            safe = 0;  // edges and chains: any motion may skip past them
-        }
-    }
-    return std::max(safe, 0.0f);
+    const bool areas = ForSolidShapes(
+        body,
+        [&](const b2CircleShape& c) {
+            safe = std::min(safe, c.m_radius - b2Distance(c.m_p, centre));
+        },
+        [&](const b2PolygonShape& p) {
+            for (int i = 0; i < p.m_count; ++i)
+                safe = std::min(safe, b2Dot(p.m_normals[i], p.m_vertices[i] - centre));
+        });
+    return areas ? std::max(safe, 0.0f) : 0.0f;  // any motion may skip past an edge
 }
 
 // How far a body's solid shapes reach from its centre.
 float Reach(const b2Body& body) {
     float reach = 0;
     const b2Vec2 centre = body.GetLocalCenter();
-    for (const b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) {
-        if (f->IsSensor()) continue;
-        const b2Shape* shape = f->GetShape();
-        if (shape->GetType() == b2Shape::e_circle) {
-            const auto* c = static_cast<const b2CircleShape*>(shape);
-            reach = std::max(reach, c->m_radius + b2Distance(c->m_p, centre));
-        } else if (shape->GetType() == b2Shape::e_polygon) {
-            const auto* p = static_cast<const b2PolygonShape*>(shape);
-            for (int i = 0; i < p->m_count; ++i)
-                reach = std::max(reach, p->m_radius + b2Distance(p->m_vertices[i], centre));
-        }
-    }
+    ForSolidShapes(
+        body,
+        [&](const b2CircleShape& c) {
+            reach = std::max(reach, c.m_radius + b2Distance(c.m_p, centre));
+        },
+        [&](const b2PolygonShape& p) {
+            for (int i = 0; i < p.m_count; ++i)
+                reach = std::max(reach, p.m_radius + b2Distance(p.m_vertices[i], centre));
+        });
     return reach;
 }
 
