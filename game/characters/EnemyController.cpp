@@ -1,7 +1,7 @@
 #include "game/characters/EnemyController.h"
-#include "engine/render/LevelBounds.h"
 #include "game/Conventions.h"
 
+#include "game/characters/LiftRide.h"
 #include "game/characters/PathWalker.h"
 
 #include "engine/anim/Tween.h"
@@ -11,10 +11,6 @@
 #include "game/puzzle/LiftController.h"
 #include "game/puzzle/MagicHole.h"
 #include "game/puzzle/Slidelatch.h"
-
-namespace {
-constexpr float kFallPush = 1200.0f;  // units/s^2, for one physics step
-}  // namespace
 
 void EnemyController::Start() {
     instance = this;
@@ -65,24 +61,17 @@ void EnemyController::CallDeath() {
 }
 
 void EnemyController::StartOwnFall() {
-    ownFalls_.push_back(StartRoutine(CheckBaseCollision()));
+    footing_.StartFall(*this, CheckBaseCollision());
 }
 
 void EnemyController::CancelOwnFall() {
-    for (eng::RoutineHandle h : ownFalls_)
-        StopRoutine(h);
-    ownFalls_.clear();
+    footing_.CancelFalls(*this);
 }
 
 eng::Routine EnemyController::CheckBaseCollision() {
-    co_await eng::WaitForSeconds(0.2f);
+    co_await eng::WaitForSeconds(Footing::kFallDelay);
     if (isReachGirl) co_return;
-    OnBase = false;
-    if (Anim) Anim->setEnabled(false);
-    if (RgBody) {
-        RgBody->setKinematic(false);  // constraints stay as they are
-        RgBody->AddForce({0, -kFallPush, 0}, eng::ForceMode::Acceleration);
-    }
+    footing_.ComeLoose(*this);
 }
 
 eng::Routine EnemyController::ChangePosition(eng::Transform* Obj) {
@@ -140,53 +129,37 @@ void EnemyController::OnCollisionEnter(const eng::Collision& c) {
         }
         UIController::IsLevelFail = true;
     } else if (Slidelatch* pin = Slidelatch::SidewaysPin(other)) {
-        CancelOwnFall();
-        OnBase = true;
-        if (RgBody) RgBody->setKinematic(true);
-        if (Anim) Anim->setEnabled(true);
+        footing_.Stand(*this);
         pin->EnemyReff = this;
         if (pin->isEnemyMove) Movetonextpointfunc(pin->Enemy_MoveIndex);
     } else if (other.CompareTag(conventions::kTagGirl)) {
         girlRule(c);
         return;  // the remaining rules are skipped
     } else if (other.CompareTag(conventions::kTagBase)) {
-        CancelOwnFall();
-        OnBase = true;
+        footing_.Land(*this);
         auto* base = other.GetComponent<BaseController>();
         if (base && !base->EnemyAssignedIndex) {
             base->EnemyAssignedIndex = true;
             if (base->PlayerCurrentAnim == BaseController::PlayerAnimStatus::Walk)
                 Movetonextpointfunc(base->EnemyMovePathIndex);
         }
-        if (RgBody) RgBody->setKinematic(true);
-        if (Anim) Anim->setEnabled(true);
+        footing_.HoldStill(animator(), RgBody.get());
     }
 
     if (other.name() == "Start_Posi") {
-        eng::LevelBounds::DetachToLevel(object());
+        LiftRide::GetOff(object());
         if (auto* hole = other.GetComponent<MagicHole>())
             StartRoutine(ChangePosition(hole->EndPoint.get()));
     }
 
-    if (other.CompareTag(conventions::kTagLift)) {
-        auto* lift = other.GetComponent<LiftController>();
-        if (lift && lift->Pin) {
-            lift->EnemyReff = this;
-            transform().SetParent(&lift->Pin->transform(), true);
-            if (RgBody) RgBody->setKinematic(true);
-            if (Anim) Anim->setEnabled(true);
-        }
-    }
+    if (LiftRide::Board(other, *this, &LiftController::EnemyReff))
+        LiftRide::HoldRider(animator(), RgBody.get());
 }
 
 void EnemyController::OnCollisionStay(const eng::Collision& c) {
     if (guardBlocks()) return;
-    if (c.other->CompareTag(conventions::kTagBase) || c.other->CompareTag(conventions::kTagPin)) {
-        CancelOwnFall();
-        if (Anim) Anim->setEnabled(true);
-        OnBase = true;
-        if (RgBody) RgBody->setKinematic(true);
-    }
+    if (c.other->CompareTag(conventions::kTagBase) || c.other->CompareTag(conventions::kTagPin))
+        footing_.Stand(*this);
 }
 
 void EnemyController::OnCollisionExit(const eng::Collision& c) {
@@ -196,7 +169,7 @@ void EnemyController::OnCollisionExit(const eng::Collision& c) {
         OnBase) {
         StartOwnFall();  // OnBase stays set until the fall fires
     } else if (other.CompareTag(conventions::kTagLift)) {
-        eng::LevelBounds::DetachToLevel(object());
+        LiftRide::GetOff(object());
         StartOwnFall();
     }
 }

@@ -11,6 +11,7 @@
 #include "engine/physics/Physics3D.h"
 #include "engine/render/Material.h"
 #include "game/characters/EnemyPointhandler.h"
+#include "game/characters/Footing.h"
 
 class EnemyController : public eng::Component {
 public:
@@ -52,6 +53,7 @@ public:
     void StartOwnFall();
     void CancelOwnFall();
     bool walkingBack() const { return reach; }
+    eng::Animator* animator() const { return Anim.get(); }
 
     void Start() override;
     void FixedUpdate() override;
@@ -64,5 +66,6 @@ public:
 private:
     bool guardBlocks() const;
     void girlRule(const eng::Collision& c);
-    std::vector<eng::RoutineHandle> ownFalls_;
+    // Standing makes it kinematic; coming loose frees it and leaves its constraints as they are.
+    Footing footing_{{.kinematic = true, .frozen = false, .fallPush = 1200.0f}};
 };

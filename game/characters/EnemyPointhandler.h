@@ -1,19 +1,8 @@
 #pragma once
 // The enemy's route book: segment n of the level is element n of Allpoints.
-#include <vector>
+#include "game/characters/RouteBook.h"
 
-#include "engine/core/App.h"
-#include "engine/core/Static.h"
-#include "game/characters/Checkpoint.h"
-
-class EnemyPointhandler : public eng::Component {
+class EnemyPointhandler : public RouteBook<EnemyPointhandler> {
 public:
-    static inline eng::StaticRef<EnemyPointhandler> Obj;
-    std::vector<eng::Ref<Checkpoint>> Allpoints;
-    int Currentindexvalue = 0;  // raised on every segment load; the next segment in order
-
-    static int GetCurrentindexvalue();
-
-    void Awake() override;
     static void Reflect(eng::TypeBuilder<EnemyPointhandler>& t);
 };

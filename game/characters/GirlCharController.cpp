@@ -1,17 +1,13 @@
 #include "game/characters/GirlCharController.h"
-#include "engine/render/LevelBounds.h"
 #include "game/Conventions.h"
 
 #include "game/characters/BaseController.h"
+#include "game/characters/LiftRide.h"
 #include "game/characters/PlayerController.h"
 #include "game/outcome/UIController.h"
 #include "game/puzzle/LiftController.h"
 #include "game/puzzle/Slidelatch.h"
 #include "game/state/StoreManager.h"
-
-namespace {
-constexpr float kFallPush = 1500.0f;  // units/s^2, for one physics step
-}  // namespace
 
 void GirlCharController::Start() {
     instance = this;
@@ -62,30 +58,20 @@ void GirlCharController::CallDeath() {
 }
 
 void GirlCharController::StartOwnFall() {
-    ownFalls_.push_back(StartRoutine(CheckBaseCollision()));
+    footing_.StartFall(*this, CheckBaseCollision());
 }
 
 void GirlCharController::CancelOwnFall() {
-    for (eng::RoutineHandle h : ownFalls_)
-        StopRoutine(h);
-    ownFalls_.clear();
+    footing_.CancelFalls(*this);
 }
 
 void GirlCharController::CheckCollisionBase() {
-    CancelOwnFall();
-    if (Anim) Anim->setEnabled(true);
-    OnBase = true;
-    if (RgBody) RgBody->setConstraints(eng::RigidbodyConstraints::FreezeAll);
+    footing_.Stand(*this);
 }
 
 eng::Routine GirlCharController::CheckBaseCollision() {
-    co_await eng::WaitForSeconds(0.2f);
-    OnBase = false;
-    if (Anim) Anim->setEnabled(false);
-    if (RgBody) {
-        RgBody->setConstraints(eng::RigidbodyConstraints::None);
-        RgBody->AddForce({0, -kFallPush, 0}, eng::ForceMode::Acceleration);
-    }
+    co_await eng::WaitForSeconds(Footing::kFallDelay);
+    footing_.ComeLoose(*this);
 }
 
 bool GirlCharController::guardBlocks() const {
@@ -97,31 +83,22 @@ void GirlCharController::OnCollisionEnter(const eng::Collision& c) {
     if (guardBlocks()) return;
     eng::Object& other = *c.other;
     if (other.CompareTag(conventions::kTagLift)) {
-        auto* lift = other.GetComponent<LiftController>();
-        if (lift && lift->Pin) {
-            lift->GirlReff = this;
-            transform().SetParent(&lift->Pin->transform(), true);
-        }
+        LiftRide::Board(other, *this, &LiftController::GirlReff);
     } else if (other.CompareTag(conventions::kTagEnemy)) {
-        if (RgBody) RgBody->setConstraints(eng::RigidbodyConstraints::FreezeAll);
+        footing_.HoldBody(RgBody.get());
         if (auto* mine = dynamic_cast<eng::Collider*>(c.ownCollider)) mine->isTrigger = true;
         Invoke("CallDeath", 0.5f);
     } else if (Slidelatch* pin = Slidelatch::SidewaysPin(other)) {
-        CancelOwnFall();
-        OnBase = true;
-        if (RgBody) RgBody->setConstraints(eng::RigidbodyConstraints::FreezeAll);
-        if (Anim) Anim->setEnabled(true);
+        footing_.Stand(*this);
         pin->GirlReff = this;
     } else if (other.CompareTag(conventions::kTagBase)) {
-        CancelOwnFall();
-        OnBase = true;
+        footing_.Land(*this);
         auto* base = other.GetComponent<BaseController>();
         if (base && !base->GirlAssignIndex) {
             base->GirlAssignIndex = true;
             ChangeAnimation(eng::EnumName(base->PlayerCurrentAnim));
         }
-        if (Anim) Anim->setEnabled(true);
-        if (RgBody) RgBody->setConstraints(eng::RigidbodyConstraints::FreezeAll);
+        footing_.HoldStill(animator(), RgBody.get());
     }
 }
 
@@ -137,7 +114,7 @@ void GirlCharController::OnCollisionExit(const eng::Collision& c) {
     if (other.CompareTag(conventions::kTagBase) || Slidelatch::SidewaysPin(other)) {
         StartOwnFall();
     } else if (other.CompareTag(conventions::kTagLift)) {
-        eng::LevelBounds::DetachToLevel(object());
+        LiftRide::GetOff(object());
         StartOwnFall();
     }
 }

@@ -9,6 +9,7 @@
 #include "engine/core/Enum.h"
 #include "engine/core/Static.h"
 #include "engine/physics/Physics3D.h"
+#include "game/characters/Footing.h"
 
 class GirlCharController : public eng::Component {
 public:
@@ -34,6 +35,7 @@ public:
 
     void StartOwnFall();
     void CancelOwnFall();
+    eng::Animator* animator() const { return Anim.get(); }
 
     void Start() override;
     void OnCollisionEnter(const eng::Collision& c) override;
@@ -43,5 +45,6 @@ public:
 
 private:
     bool guardBlocks() const;
-    std::vector<eng::RoutineHandle> ownFalls_;
+    // Standing freezes her and coming loose lifts the constraints; her kinematic switch stays.
+    Footing footing_{{.kinematic = false, .frozen = true, .fallPush = 1500.0f}};
 };

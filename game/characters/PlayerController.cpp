@@ -1,7 +1,7 @@
 #include "game/characters/PlayerController.h"
-#include "engine/render/LevelBounds.h"
 #include "game/Conventions.h"
 
+#include "game/characters/LiftRide.h"
 #include "game/characters/PathWalker.h"
 
 #include "engine/anim/Tween.h"
@@ -13,10 +13,6 @@
 #include "game/puzzle/MagicHole.h"
 #include "game/puzzle/Slidelatch.h"
 #include "game/state/StoreManager.h"
-
-namespace {
-constexpr float kFallPush = 1000.0f;  // units/s^2, for one physics step
-}  // namespace
 
 // ---------------------------------------------------------------- set-up and small operations
 
@@ -128,39 +124,21 @@ void PlayerController::CallDeath() {
 
 // ---------------------------------------------------------------- floors and falling
 
-void PlayerController::freezeBody() {
-    if (!RgBody) return;
-    RgBody->setKinematic(true);
-    RgBody->setConstraints(eng::RigidbodyConstraints::FreezeAll);
-}
-
 void PlayerController::StartOwnFall() {
-    // The list is emptied by every landing, so it holds only the falls of one airborne spell.
-    ownFalls_.push_back(StartRoutine(CheckBaseCollision()));
+    footing_.StartFall(*this, CheckBaseCollision());
 }
 
 void PlayerController::CancelOwnFall() {
-    for (eng::RoutineHandle h : ownFalls_)
-        StopRoutine(h);
-    ownFalls_.clear();
+    footing_.CancelFalls(*this);
 }
 
 void PlayerController::CheckBaseCOllision() {
-    CancelOwnFall();
-    if (Playeranim) Playeranim->setEnabled(true);
-    OnBase = true;
-    freezeBody();
+    footing_.Stand(*this);
 }
 
 eng::Routine PlayerController::CheckBaseCollision() {
-    co_await eng::WaitForSeconds(0.2f);
-    OnBase = false;
-    if (Playeranim) Playeranim->setEnabled(false);  // keep the pose while falling
-    if (RgBody) {
-        RgBody->setKinematic(false);
-        RgBody->setConstraints(eng::RigidbodyConstraints::None);
-        RgBody->AddForce({0, -kFallPush, 0}, eng::ForceMode::Acceleration);
-    }
+    co_await eng::WaitForSeconds(Footing::kFallDelay);
+    footing_.ComeLoose(*this);  // the animation stops so he keeps his pose while falling
 }
 
 eng::Routine PlayerController::ChangePosition(eng::Transform* Obj) {
@@ -199,10 +177,7 @@ void PlayerController::OnCollisionEnter(const eng::Collision& c) {
         }
         CallDeath();
     } else if (Slidelatch* pin = Slidelatch::SidewaysPin(other)) {
-        CancelOwnFall();
-        OnBase = true;
-        freezeBody();
-        if (Playeranim) Playeranim->setEnabled(true);
+        footing_.Stand(*this);
         pin->PlayerReff = this;
         if (pin->isPlayerMove) Movetonextpointfunc(pin->Player_MoveIndex);
     } else if (other.CompareTag(conventions::kTagGirl)) {
@@ -210,14 +185,13 @@ void PlayerController::OnCollisionEnter(const eng::Collision& c) {
         if (GirlCharController::instance)
             GirlCharController::instance->PlayAnim(
                 eng::EnumName(GirlCharController::Animations::Happy));
-        freezeBody();
+        footing_.HoldBody(RgBody.get());
         CancelOwnFall();
         ShowLevelComplete();
     } else if (other.CompareTag(conventions::kTagGems)) {
         ShowLevelComplete();
     } else if (other.CompareTag(conventions::kTagBase)) {
-        CancelOwnFall();
-        OnBase = true;
+        footing_.Land(*this);
         Stopnow = false;
         auto* base = other.GetComponent<BaseController>();
         if (base && base->isHideCollider) base->DisableCollider();
@@ -236,9 +210,7 @@ void PlayerController::OnCollisionEnter(const eng::Collision& c) {
                 Stopnow = true;
             }
         }
-        if (RgBody) RgBody->setKinematic(true);
-        if (Playeranim) Playeranim->setEnabled(true);
-        if (RgBody) RgBody->setConstraints(eng::RigidbodyConstraints::FreezeAll);
+        footing_.HoldStill(animator(), RgBody.get());  // in every case
     }
 
     if (other.name() == "Start_Posi") {
@@ -248,15 +220,8 @@ void PlayerController::OnCollisionEnter(const eng::Collision& c) {
         }
     }
 
-    if (other.CompareTag(conventions::kTagLift)) {
-        auto* lift = other.GetComponent<LiftController>();
-        if (lift && lift->Pin) {
-            lift->playerReff = this;
-            transform().SetParent(&lift->Pin->transform(), true);
-            if (RgBody) RgBody->setKinematic(true);
-            if (Playeranim) Playeranim->setEnabled(true);
-        }
-    }
+    if (LiftRide::Board(other, *this, &LiftController::playerReff))
+        LiftRide::HoldRider(animator(), RgBody.get());
 }
 
 void PlayerController::OnCollisionStay(const eng::Collision& c) {
@@ -264,15 +229,9 @@ void PlayerController::OnCollisionStay(const eng::Collision& c) {
     eng::Object& other = *c.other;
     if (other.CompareTag(conventions::kTagBase) || Slidelatch::SidewaysPin(other)) {
         CheckBaseCOllision();
-    } else if (other.CompareTag(conventions::kTagLift)) {
-        auto* lift = other.GetComponent<LiftController>();
-        if (lift && lift->Pin) {
-            lift->playerReff = this;
-            if (transform().parent() != &lift->Pin->transform())
-                transform().SetParent(&lift->Pin->transform(), true);
-            if (RgBody) RgBody->setKinematic(true);
-            if (Playeranim) Playeranim->setEnabled(true);
-        }
+    } else if (LiftRide::Board(other, *this, &LiftController::playerReff,
+                               /*stayAboard=*/true)) {
+        LiftRide::HoldRider(animator(), RgBody.get());
     }
 }
 
@@ -283,7 +242,7 @@ void PlayerController::OnCollisionExit(const eng::Collision& c) {
         OnBase = false;
         StartOwnFall();
     } else if (other.CompareTag(conventions::kTagLift) && OnBase) {
-        eng::LevelBounds::DetachToLevel(object());
+        LiftRide::GetOff(object());
         OnBase = false;
         StartOwnFall();
     }

@@ -10,6 +10,7 @@
 #include "engine/core/Static.h"
 #include "engine/physics/Physics3D.h"
 #include "engine/render/Material.h"
+#include "game/characters/Footing.h"
 #include "game/characters/Pointhandler.h"
 
 class PlayerController : public eng::Component {
@@ -71,6 +72,7 @@ public:
     void CancelOwnFall();
     bool walkingBack() const { return reach; }
     eng::Vec3 startScale() const { return ScaleVal; }
+    eng::Animator* animator() const { return Playeranim.get(); }
 
     void Start() override;
     void FixedUpdate() override;
@@ -82,6 +84,6 @@ public:
 
 private:
     bool guardBlocks() const;
-    void freezeBody();
-    std::vector<eng::RoutineHandle> ownFalls_;
+    // Standing makes him kinematic and frozen; coming loose frees both.
+    Footing footing_{{.kinematic = true, .frozen = true, .fallPush = 1000.0f}};
 };

@@ -3,6 +3,7 @@
 
 #include "characters_support.h"
 #include "game/characters/Checkpoint.h"
+#include "game/characters/EnemyPointhandler.h"
 #include "game/characters/Pointhandler.h"
 
 using namespace chartest;
@@ -45,6 +46,30 @@ TEST_F(Walk, SegmentLoadSkipsInactiveWaypointsAndInactiveCheckpoints) {
     EXPECT_TRUE(hero()->Angle.empty());
     EXPECT_TRUE(hero()->Movetonextpoint);
     EXPECT_EQ(Pointhandler::GetCurrentindexvalue(), 2);
+}
+
+// The hero's and the enemy's route books are registered and counted apart: each character loads
+// from its own book and raises only that book's counter.
+TEST_F(World, HeroAndEnemyRouteBooksAreKeptApart) {
+    load({UiJson(), HeroJson({0, 0, 0}), EnemyJson({2, 0, 0}),
+          BookJson("Pointhandler", {"s0"}, {CheckpointJson("s0", 1, {{{1, 0, 0}}})}),
+          BookJson(
+              "EnemyPointhandler", {"e0", "e1"},
+              {CheckpointJson("e0", 1, {{{3, 0, 0}}}), CheckpointJson("e1", 1, {{{5, 0, 0}}})})});
+    ASSERT_TRUE(Pointhandler::Obj && EnemyPointhandler::Obj);
+    enemy()->Movetonextpointfunc(1);
+    ASSERT_EQ(enemy()->Path.size(), 1u);
+    EXPECT_EQ(enemy()->Path[0], (Vec3{5, 0, 0}));
+    EXPECT_EQ(EnemyPointhandler::GetCurrentindexvalue(), 1);
+    EXPECT_EQ(Pointhandler::GetCurrentindexvalue(), 0);
+
+    hero()->Movetonextpointfunc(1);  // the hero's book has no segment 1
+    EXPECT_TRUE(hero()->Path.empty());
+    hero()->MovePlayer();  // his next segment in order is his own segment 0
+    ASSERT_EQ(hero()->Path.size(), 1u);
+    EXPECT_EQ(hero()->Path[0], (Vec3{1, 0, 0}));
+    EXPECT_EQ(Pointhandler::GetCurrentindexvalue(), 1);
+    EXPECT_EQ(EnemyPointhandler::GetCurrentindexvalue(), 1);
 }
 
 // The counter counts loads, not positions; a number the book lacks loads nothing and counts
