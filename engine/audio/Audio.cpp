@@ -71,11 +71,6 @@ const std::vector<std::string>& AudioClips::Names() {
     return synth::ClipNames();
 }
 
-void AudioClips::Prepare() {
-    for (auto& n : Names())
-        if (auto clip = Get(n)) clip->samples();
-}
-
 void FieldTraits<AudioClipRef>::load(AudioClipRef& out, const DataValue& v, RefResolver&) {
     if (v.isNull()) {
         out = nullptr;
@@ -290,9 +285,10 @@ struct AudioSystem::Impl {
         if (!device || v.waiting) return;
         AudioSource* s = v.source.get();
         // Mixed with headroom; the limiter on the mix makes it up.
-        int vol = s && !s->mute ? int(std::lround(volumeOf(v) * master * MixLimiter::kHeadroom *
-                                                  MIX_MAX_VOLUME))
-                                : 0;
+        int vol =
+            s && !s->mute
+                ? int(std::lround(volumeOf(v) * master * MixLimiter::kHeadroom * MIX_MAX_VOLUME))
+                : 0;
         if (v.channel < 0 && !v.settled) {
             if (Mix_Chunk* ch = chunkFor(v.clip)) {
                 const bool loop = !v.oneShot && s && s->loop;
@@ -380,9 +376,6 @@ void AudioSystem::setMasterVolume(float v) {
     impl_->master = std::clamp(v, 0.0f, 1.0f);
     for (auto& voice : impl_->voices)
         voice.deviceVolume = -1;
-}
-float AudioSystem::masterVolume() const {
-    return impl_->master;
 }
 void AudioSystem::setPaused(bool on) {
     if (on == impl_->paused) return;
