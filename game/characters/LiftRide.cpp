@@ -14,6 +14,11 @@ void LiftRide::HoldRider(eng::Animator* anim, eng::Rigidbody* body) {
     if (anim) anim->setEnabled(true);
 }
 
+bool LiftRide::Aboard(const eng::Transform& rider) const {
+    return lift_ && lift_->Pin && rider.parent() == &lift_->Pin->transform();
+}
+
 void LiftRide::GetOff(eng::Object& rider) {
     eng::LevelBounds::DetachToLevel(rider);
+    lift_ = nullptr;
 }

@@ -3,6 +3,7 @@
 // pass through a magic hole, and what the runner reports of watched objects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -231,6 +232,28 @@ TEST_F(MotionScenes, AMagicHoleKeepsTheHeroOnHisFloor) {
     EXPECT_NEAR(s[arrived].x, 1.0, 0.05) << "at the exit";
     EXPECT_NEAR(s.back().scale, 1.0, 1e-3);
     EXPECT_GT(s.back().x, 2.0) << "walks on from the exit";
+}
+
+// A hero walking off the end of a base straight onto a resting lift beside it boards the lift and
+// walks on along it to the end of his segment: the base's end does not drop him while the lift
+// carries him (he used to stop there and walk in place, freed and held again by the lift).
+TEST_F(MotionScenes, AHeroWalkingOntoALiftFromTheSideWalksOnAlongIt) {
+    json r = play("LiftSide", "--seconds 3 --trace Level/Hero --trace Level/Lift/Hero");
+    auto off = trace(r, "Level/Hero"), on = trace(r, "Level/Lift/Hero");
+    ASSERT_EQ(off.size(), on.size());
+    ASSERT_FALSE(off.empty());
+    bool boarded = false;
+    double furthest = 0;
+    for (size_t i = 0; i < on.size(); ++i) {
+        const Sample& s = on[i].exists ? on[i] : off[i];
+        ASSERT_TRUE(s.exists) << "t " << s.t;
+        boarded = boarded || on[i].exists;
+        EXPECT_TRUE(s.kinematic && s.constraints != 0) << "never let loose, t " << s.t;
+        EXPECT_NEAR(s.y, 0.79, 1e-3) << "t " << s.t;
+        furthest = std::max(furthest, s.x);
+    }
+    EXPECT_TRUE(boarded) << "the lift carries him";
+    EXPECT_GT(furthest, 2.8) << "walked on to his last waypoint (x 3) on the lift";
 }
 
 // The runner's report: what a test needs to see and to set without editing the scene.
