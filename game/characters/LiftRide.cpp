@@ -15,7 +15,9 @@ void LiftRide::HoldRider(eng::Animator* anim, eng::Rigidbody* body) {
 }
 
 bool LiftRide::Aboard(const eng::Transform& rider) const {
-    return lift_ && lift_->Pin && rider.parent() == &lift_->Pin->transform();
+    if (!lift_ || !lift_->Pin) return false;
+    const eng::Transform& platform = lift_->Pin->transform();
+    return rider.parent() == &platform && rider.position().y > platform.position().y;
 }
 
 void LiftRide::GetOff(eng::Object& rider) {

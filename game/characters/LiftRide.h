@@ -32,8 +32,9 @@ public:
     }
     // How the hero and the enemy ride: body kinematic, animation on.
     static void HoldRider(eng::Animator* anim, eng::Rigidbody* body);
-    // Whether `rider` is riding the lift it last boarded: the platform is still its parent (a
-    // path switch, a pin or the lift itself may have taken it off since).
+    // Whether `rider` stands on the lift it last boarded: the platform is still its parent (a path
+    // switch, a pin or the lift itself may have taken it off since) and lies below its middle (a
+    // rider touching only the side of a raised platform is not held by it).
     bool Aboard(const eng::Transform& rider) const;
     // Takes `rider` off whatever carries it and puts it directly under its level.
     void GetOff(eng::Object& rider);
