@@ -698,7 +698,7 @@ private:
     std::unique_ptr<eng::App> app_;
     std::string scene_;
     size_t next_ = 0;
-    std::vector<bool> taken_;  // one a screenshot, in command-line order
+    std::vector<bool> taken_;        // one a screenshot, in command-line order
     std::vector<double> nextTrace_;  // game time of each trace's next sample
     std::vector<json> traced_;       // each trace's samples so far
     std::ofstream frameTimes_;       // --frame-times
@@ -721,7 +721,6 @@ std::string FindContentRoot(const std::string& cliValue, const std::string& prog
     }
 #ifdef __ANDROID__
     // Inside the package's assets, which SDL's file streams read by relative path.
-    (void)programPath;
     return "content";
 #endif
     // From the program's own folder, never the current one: the installed data folder, then
@@ -729,7 +728,8 @@ std::string FindContentRoot(const std::string& cliValue, const std::string& prog
     // from.
     std::error_code ec;
     fs::path programDir = eng::ProgramFolder();
-    if (programDir.empty()) programDir = fs::weakly_canonical(fs::path(programPath), ec).parent_path();
+    if (programDir.empty())
+        programDir = fs::weakly_canonical(fs::path(programPath), ec).parent_path();
     if (!programDir.empty()) {
 #ifdef LATCHWORKS_CONTENT_FROM_BIN
         fs::path installed = (programDir / LATCHWORKS_CONTENT_FROM_BIN).lexically_normal();

@@ -47,10 +47,10 @@ public:
 class System {
 public:
     virtual ~System() = default;
-    virtual void FixedStep(float dt) { (void)dt; }  // after per-step calls: the physics step
-    virtual void AfterFixedStep() {}                // contact and trigger delivery
-    virtual void Frame(float dt) { (void)dt; }      // after per-frame calls (tweens, animators)
-    virtual void LateFrame(float dt) { (void)dt; }  // after late per-frame calls (drawing)
+    virtual void FixedStep(float /*dt*/) {}  // after per-step calls: the physics step
+    virtual void AfterFixedStep() {}         // contact and trigger delivery
+    virtual void Frame(float /*dt*/) {}      // after per-frame calls (tweens, animators)
+    virtual void LateFrame(float /*dt*/) {}  // after late per-frame calls (drawing)
     virtual void BeforeSceneUnload() {}
     virtual void AfterSceneLoad() {}
     // Lower runs first within each phase.

@@ -90,7 +90,7 @@ public:
     virtual void OnTriggerExit2D(const Collision&) {}
     // A particle of the system on `other` hit this object, or a particle of this object's system
     // hit `other`.
-    virtual void OnParticleCollision(Object& other) { (void)other; }
+    virtual void OnParticleCollision(Object& /*other*/) {}
 
     // ---- pointer ----
     virtual void OnPointerDown(const PointerEvent&) {}

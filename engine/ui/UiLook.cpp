@@ -25,6 +25,7 @@ void UiLook::OnEnable() {
 }
 
 void UiLook::DrawOnCanvas(Painter& painter, const Vec2 corners[4], Color tint, float) const {
+    // Figures draw in their own colours: the tint only hides them with a fading page.
     if (kind == LookKind{} || size.x <= 0 || size.y <= 0 || tint.a <= 0.003f) return;
     Vec2 across = corners[1] - corners[0], up = corners[3] - corners[0];
     float w = across.length(), h = up.length();
@@ -55,7 +56,6 @@ void UiLook::DrawOnCanvas(Painter& painter, const Vec2 corners[4], Color tint, f
     look.activeTime = look.poseTime;
     look.shadow = false;
     look.seed = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(this) >> 4);
-    (void)tint;  // figures draw in their own colours; a faded page hides them with the page
     DrawLook(painter, look);
 }
 

@@ -79,8 +79,8 @@ void Settingspagehandler::CheckSoundstatus() {
 }
 
 void Settingspagehandler::CheckVibratestatus() {
-    // Stored and reported through GetVibration; nothing in the game vibrates the device.
-    (void)GetVibration();
+    // Nothing to show: the setting is stored and read through GetVibration, and nothing in the
+    // game vibrates the device.
 }
 
 void Settingspagehandler::MusicOnbuttonfunc() {

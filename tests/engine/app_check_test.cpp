@@ -2,8 +2,6 @@
 // floor pin that drops him onto the enemy): each fault gives its warning and exit status.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -11,8 +9,7 @@
 #include <set>
 #include <string>
 
-#include <sys/wait.h>
-#include <unistd.h>
+#include "support/ProgramRun.h"
 
 namespace {
 
@@ -95,17 +92,8 @@ const Fixture kFixtures[] = {
      {"vanishes without an outcome"}},
 };
 
-class CheckerTest : public ::testing::Test {
+class CheckerTest : public testsupport::ProgramTest {
 protected:
-    void SetUp() override {
-        binary_ = std::string(LATCHWORKS_BINARY_DIR) + "/latchworks";
-        ASSERT_TRUE(fs::exists(binary_)) << binary_;
-        dir_ = fs::temp_directory_path() / ("latchworks-check-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     void prepare(const Fixture& f) {
         // A copy of the shipped content whose level 1 is the fixture.
         fs::copy(fs::path(LATCHWORKS_SOURCE_DIR) / "content", dir_ / "content",
@@ -127,18 +115,10 @@ protected:
     }
 
     int shell(const std::string& cmd, std::string& out) {
-        FILE* p = popen(cmd.c_str(), "r");
-        if (!p) return -1;
-        std::array<char, 4096> buf{};
-        size_t n;
-        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
-            out.append(buf.data(), n);
-        int st = pclose(p);
-        return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        testsupport::ProgramResult r = testsupport::RunShell(cmd);
+        out += r.out;
+        return r.status;
     }
-
-    std::string binary_;
-    fs::path dir_;
 };
 
 class LevelChecker : public CheckerTest, public ::testing::WithParamInterface<Fixture> {};
@@ -213,18 +193,11 @@ TEST(LevelCheckerArguments, BadInputExitsWithStatusTwoAndSaysWhy) {
         {"--frobnicate", "unknown argument"},
     };
     for (const Case& c : cases) {
-        std::string cmd = "'" + std::string(LATCHWORKS_BINARY_DIR) +
-                          "/latchworks' check --quiet --json '' " + c.args + " 2>&1";
-        std::string out;
-        FILE* p = popen(cmd.c_str(), "r");
-        ASSERT_NE(p, nullptr);
-        std::array<char, 4096> buf{};
-        size_t n;
-        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
-            out.append(buf.data(), n);
-        int st = pclose(p);
-        EXPECT_EQ(WIFEXITED(st) ? WEXITSTATUS(st) : -1, 2) << c.args << "\n" << out;
-        EXPECT_NE(out.find(c.says), std::string::npos) << c.args << "\n" << out;
+        std::string cmd =
+            "'" + testsupport::ProgramPath() + "' check --quiet --json '' " + c.args + " 2>&1";
+        testsupport::ProgramResult r = testsupport::RunShell(cmd);
+        EXPECT_EQ(r.status, 2) << c.args << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << "\n" << r.out;
     }
 }
 

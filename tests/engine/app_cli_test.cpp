@@ -11,36 +11,19 @@
 #include <sstream>
 #include <string>
 
-#include <sys/wait.h>
-#include <unistd.h>
+#include "support/ProgramRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using Result = testsupport::ProgramResult;
 
-class LatchworksCli : public ::testing::Test {
+class LatchworksCli : public testsupport::ProgramTest {
 protected:
-    void SetUp() override {
-        binary_ = std::string(LATCHWORKS_BINARY_DIR) + "/latchworks";
-        ASSERT_TRUE(fs::exists(binary_)) << "build the latchworks target first: " << binary_;
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               ("latchworks-cli-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     // Runs the program with `args` (shell words); the data folder is a fresh one per test.
     Result run(const std::string& args, bool withDataDir = true) {
-        std::string errFile = (dir_ / "stderr.txt").string();
         // The data folder goes first (after "run"), so that a last option missing its value stays
         // last.
         std::string rest = args, mode;
@@ -50,27 +33,10 @@ protected:
         }
         std::string cmd = envPrefix_ + "'" + binary_ + "' " + mode;
         if (withDataDir) cmd += "--data-dir '" + (dir_ / "data").string() + "' ";
-        cmd += rest + " 2>'" + errFile + "'";
-        Result r;
-        FILE* p = popen(cmd.c_str(), "r");
-        if (!p) return r;
-        std::array<char, 4096> buf{};
-        size_t n;
-        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
-            r.out.append(buf.data(), n);
-        int st = pclose(p);
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-        std::ifstream e(errFile);
-        std::stringstream ss;
-        ss << e.rdbuf();
-        r.err = ss.str();
-        return r;
+        return shell(cmd + rest + " " + stderrTo());
     }
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
-    std::string binary_;
     std::string envPrefix_;
-    fs::path dir_;
 };
 
 bool HasLine(const json& report, const std::string& line) {
@@ -140,9 +106,9 @@ TEST_F(LatchworksCli, FrameTimesHaveOneLineAFrameWithTheDrawingOfAScreenshot) {
         long long frame = -1;
         double sim = -1, draw = -1, present = -1;
         char tail = 0;
-        ASSERT_EQ(std::sscanf(line.c_str(), "%lld,%lf,%lf,%lf%c", &frame, &sim, &draw, &present,
-                              &tail),
-                  4)
+        ASSERT_EQ(
+            std::sscanf(line.c_str(), "%lld,%lf,%lf,%lf%c", &frame, &sim, &draw, &present, &tail),
+            4)
             << line;
         EXPECT_EQ(frame, ++frames) << line;
         EXPECT_GE(sim, 0) << line;
@@ -244,6 +210,42 @@ TEST_F(LatchworksCli, HelpListsTheOptionsAndWithoutADisplayThePlayerRunsHeadless
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
     EXPECT_TRUE(HasLine(json::parse(r.out), "Example: tap button pressed"));
+}
+
+// The manual page lists some of the options; each is one --help lists, with the same value.
+TEST_F(LatchworksCli, TheManualPageListsOptionsAsHelpDoes) {
+    std::string help = run("--help", false).out;
+    std::ifstream manual(std::string(LATCHWORKS_SOURCE_DIR) + "/packaging/latchworks.6.in");
+    ASSERT_TRUE(manual);
+    std::string line;
+    bool inOptions = false, afterTp = false;
+    int listed = 0;
+    while (std::getline(manual, line)) {
+        if (line.rfind(".SH", 0) == 0) inOptions = line == ".SH OPTIONS";
+        bool heading =
+            inOptions && afterTp && (line.rfind(".B ", 0) == 0 || line.rfind(".BI ", 0) == 0);
+        afterTp = line == ".TP";
+        if (!heading) continue;
+        // ".BI \-\-size " W" x H" is "--size WxH": the macro's words joined, quotes dropped.
+        std::string option;
+        bool quoted = false;
+        for (size_t i = line.find(' ') + 1; i < line.size(); ++i) {
+            if (line[i] == '"')
+                quoted = !quoted;
+            else if (line[i] == '\\' && i + 1 < line.size() && line[i + 1] == '-')
+                option += '-', ++i;
+            else if (line[i] != ' ' || quoted)
+                option += line[i];
+        }
+        ++listed;
+        size_t at = help.find("\n  " + option);
+        EXPECT_NE(at, std::string::npos) << option;
+        if (at != std::string::npos) {
+            char next = help[at + 3 + option.size()];
+            EXPECT_TRUE(next == ' ' || next == '\n') << option << " is only the start of an option";
+        }
+    }
+    EXPECT_GE(listed, 5);
 }
 
 }  // namespace

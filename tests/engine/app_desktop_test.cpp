@@ -2,36 +2,21 @@
 // dummy driver counts as no display (the run is headless and says so), --version, --opt=value.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <string>
 
-#include <sys/wait.h>
+#include "support/ProgramRun.h"
 
 namespace {
 
-struct Result {
-    int status = -1;
-    std::string out;
-};
+using Result = testsupport::ProgramResult;
 
-// Runs the built program through the shell (stderr joined to stdout).
+// Runs the built program through the shell (stderr joined to stdout); "@" in `envAndArgs` stands
+// for the program.
 Result RunProgram(const std::string& envAndArgs) {
-    std::string program = std::string(LATCHWORKS_BINARY_DIR) + "/latchworks";
     std::string cmd = "env -u WAYLAND_DISPLAY " + envAndArgs;
     size_t at = cmd.find("@");
-    cmd.replace(at, 1, "'" + program + "'");
-    cmd += " 2>&1";
-    Result r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
-        r.out.append(buf.data(), n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    cmd.replace(at, 1, "'" + testsupport::ProgramPath() + "'");
+    return testsupport::RunShell(cmd + " 2>&1");
 }
 
 TEST(Desktop, AnInvisibleVideoDriverMeansNoDisplay) {

@@ -19,55 +19,24 @@
 #include <string>
 #include <thread>
 
+#include "support/ProgramRun.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using Result = testsupport::ProgramResult;
 
-class HostileInput : public ::testing::Test {
+class HostileInput : public testsupport::ProgramTest {
 protected:
-    void SetUp() override {
-        binary_ = std::string(LATCHWORKS_BINARY_DIR) + "/latchworks";
-        ASSERT_TRUE(fs::exists(binary_)) << binary_;
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               ("latchworks-hostile-" + std::string(info->name()) + "-" + std::to_string(getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     // `args` are shell words after the program name; `redirect` is added to the command as is.
     Result run(const std::string& args, const std::string& redirect = "") {
-        std::string errFile = (dir_ / "stderr.txt").string();
-        std::string cmd = "ulimit -f " + std::to_string(fileLimitKb_) + "; '" + binary_ + "' " +
-                          args + " 2>'" + errFile + "' " + redirect;
-        Result r;
-        FILE* p = popen(cmd.c_str(), "r");
-        if (!p) return r;
-        std::array<char, 4096> buf{};
-        size_t n;
-        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
-            r.out.append(buf.data(), n);
-        int st = pclose(p);
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-        std::ifstream e(errFile);
-        std::stringstream ss;
-        ss << e.rdbuf();
-        r.err = ss.str();
-        return r;
+        return shell("ulimit -f " + std::to_string(fileLimitKb_) + "; '" + binary_ + "' " + args +
+                     " " + stderrTo() + " " + redirect);
     }
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
     std::string data() const { return "--data-dir '" + path("data") + "' "; }
 
-    std::string binary_;
-    fs::path dir_;
     // Largest file the program may write, in KiB.
     long fileLimitKb_ = 1 << 20;
 };

@@ -3,8 +3,6 @@
 // ads off.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -12,42 +10,22 @@
 #include <sstream>
 #include <string>
 
-#include <sys/wait.h>
-#include <unistd.h>
+#include "support/ProgramRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-class MetaRun : public ::testing::Test {
+class MetaRun : public testsupport::ProgramTest {
 protected:
-    void SetUp() override {
-        binary_ = std::string(LATCHWORKS_BINARY_DIR) + "/latchworks";
-        ASSERT_TRUE(fs::exists(binary_)) << binary_;
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               ("latchworks-meta-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     // Runs `latchworks run --scene InGame` with `args` in a fresh data folder; the JSON report.
     json run(const std::string& args) {
-        std::string cmd = "'" + binary_ + "' run --scene InGame --data-dir '" +
-                          (dir_ / "data").string() + "' " + args + " --report - 2>'" +
-                          (dir_ / "stderr.txt").string() + "'";
-        FILE* p = popen(cmd.c_str(), "r");
-        if (!p) return {};
-        std::string out;
-        std::array<char, 4096> buf{};
-        size_t n;
-        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
-            out.append(buf.data(), n);
-        int st = pclose(p);
-        EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << cmd;
-        return json::parse(out, nullptr, false);
+        std::string cmd = "'" + binary_ + "' run --scene InGame --data-dir '" + path("data") +
+                          "' " + args + " --report - " + stderrTo();
+        testsupport::ProgramResult r = shell(cmd);
+        EXPECT_EQ(r.status, 0) << cmd;
+        return json::parse(r.out, nullptr, false);
     }
     static int Stored(const json& report, const char* key) {
         return report.at("store").contains(key) ? report["store"][key].get<int>() : -1;
@@ -58,9 +36,6 @@ protected:
             n += l.get<std::string>() == line ? 1 : 0;
         return n;
     }
-
-    std::string binary_;
-    fs::path dir_;
 };
 
 TEST_F(MetaRun, AfterLevelNineThreeChestsPayTheirPrizesIntoTheStore) {

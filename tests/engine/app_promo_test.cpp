@@ -2,30 +2,21 @@
 // apps and goes on to the game when the close button is tapped; with none it goes straight on.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "support/LoopbackServer.h"
 #include "support/PngBytes.h"
+#include "support/ProgramRun.h"
 
 namespace {
 
 using nlohmann::json;
 
 json RunProgram(const std::string& args) {
-    std::string cmd = "'" + std::string(LATCHWORKS_BINARY_DIR) + "/latchworks' run --no-save " +
-                      args + " --report - 2>/dev/null";
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        std::array<char, 4096> buf{};
-        size_t n;
-        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
-            out.append(buf.data(), n);
-        pclose(p);
-    }
-    return json::parse(out, nullptr, false);
+    std::string cmd =
+        "'" + testsupport::ProgramPath() + "' run --no-save " + args + " --report - 2>/dev/null";
+    return json::parse(testsupport::RunShell(cmd).out, nullptr, false);
 }
 
 bool Logged(const json& report, const std::string& line) {

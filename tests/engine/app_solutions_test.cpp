@@ -3,14 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include <sys/wait.h>
+#include "support/ProgramRun.h"
 
 namespace {
 
@@ -33,19 +31,10 @@ std::vector<int> ShippedLevels() {
 }
 
 std::string Replay(int level, const fs::path& file, const char* part) {
-    std::string cmd = "'" + std::string(LATCHWORKS_BINARY_DIR) +
-                      "/latchworks' run --no-save --scene InGame --level " + std::to_string(level) +
-                      " --script '" + file.string() + "#" + part +
+    std::string cmd = "'" + testsupport::ProgramPath() + "' run --no-save --scene InGame --level " +
+                      std::to_string(level) + " --script '" + file.string() + "#" + part +
                       "' --until outcome --seconds 60 --report - 2>/dev/null";
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return "cannot run";
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
-        out.append(buf.data(), n);
-    pclose(p);
-    json r = json::parse(out, nullptr, false);
+    json r = json::parse(testsupport::RunShell(cmd).out, nullptr, false);
     return r.is_discarded() ? "no report" : r.value("outcome", "no outcome");
 }
 

@@ -13,7 +13,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/SqliteStore.h"
-#include "support/AppFixture.h"
+#include "support/StoreFolderFixture.h"
 
 namespace fs = std::filesystem;
 
@@ -21,25 +21,8 @@ namespace {
 
 constexpr uid_t kNobody = 65534;
 
-class StoreAccessTest : public testsupport::AppTest {
+class StoreAccessTest : public testsupport::StoreFolderTest {
 protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        std::string pattern = (fs::temp_directory_path() / "lw-access-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        dbPath = (dir / "progress.db").string();
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-        AppTest::TearDown();
-    }
-    bool logged(eng::LogLevel level, const std::string& part) {
-        for (auto& line : eng::Log::Lines())
-            if (line.level == level && line.text.find(part) != std::string::npos) return true;
-        return false;
-    }
     bool anythingSetAside() {
         for (auto& entry : fs::directory_iterator(dir))
             if (entry.path().string().find(".damaged-") != std::string::npos) return true;
@@ -64,8 +47,6 @@ protected:
         waitpid(child, &status, 0);
         return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + status;
     }
-    fs::path dir;
-    std::string dbPath;
 };
 
 }  // namespace

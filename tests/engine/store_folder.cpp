@@ -10,7 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/SqliteStore.h"
-#include "support/AppFixture.h"
+#include "support/StoreFolderFixture.h"
 
 namespace fs = std::filesystem;
 
@@ -40,26 +40,7 @@ private:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
-class DataFolderTest : public testsupport::AppTest {
-protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        std::string pattern = (fs::temp_directory_path() / "lw-folder-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-        AppTest::TearDown();
-    }
-    bool logged(eng::LogLevel level, const std::string& part) {
-        for (auto& line : eng::Log::Lines())
-            if (line.level == level && line.text.find(part) != std::string::npos) return true;
-        return false;
-    }
-    fs::path dir;
-};
+using DataFolderTest = testsupport::StoreFolderTest;
 
 TEST_F(DataFolderTest, CommandLineThenEnvironmentThenUserDataFolder) {
     const std::string userData = (dir / "xdg").string();

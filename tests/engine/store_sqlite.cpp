@@ -14,7 +14,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/SqliteStore.h"
-#include "support/AppFixture.h"
+#include "support/StoreFolderFixture.h"
 
 namespace fs = std::filesystem;
 
@@ -38,40 +38,13 @@ void WriteSoundFile(const std::string& path, int keys) {
         s->setString("key" + std::to_string(i), std::string(300, static_cast<char>('a' + i % 26)));
 }
 
-// A fresh folder per test, removed afterwards.
-class StoreTest : public testsupport::AppTest {
+class StoreTest : public testsupport::StoreFolderTest {
 protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        std::string pattern = (fs::temp_directory_path() / "lw-store-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        dbPath = (dir / "progress.db").string();
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-        AppTest::TearDown();
-    }
     std::unique_ptr<eng::SqliteStore> open() {
         auto s = eng::SqliteStore::Open(dbPath);
         EXPECT_NE(s, nullptr);
         return s;
     }
-    // Log lines of `level` that contain every one of `parts`.
-    int countLines(eng::LogLevel level, std::initializer_list<std::string> parts) {
-        int n = 0;
-        for (auto& line : eng::Log::Lines()) {
-            if (line.level != level) continue;
-            bool all = true;
-            for (auto& p : parts)
-                all = all && line.text.find(p) != std::string::npos;
-            n += all;
-        }
-        return n;
-    }
-    fs::path dir;
-    std::string dbPath;
 };
 
 TEST_F(StoreTest, ValuesRoundTripKeepTheirTypeAndSurviveReopening) {

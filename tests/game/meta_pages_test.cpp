@@ -163,8 +163,7 @@ TEST_F(ChestTest, MoreKeysThanIconsShowAllIconsAndTheRefillClosesEveryChest) {
     app.reset();
     SetUp();
     load(1);
-    auto* manager = eng::CreateObject("Ads")->AddComponent<AdManager>();
-    (void)manager;
+    eng::CreateObject("Ads")->AddComponent<AdManager>();
     advance(0.6f);
     tap("Middle");
     advance(0.35f);
@@ -326,8 +325,7 @@ TEST_F(ShopTest, SelectingShowsSelectedAndTheCardsShowTheirTags) {
 
 TEST_F(ShopTest, AVideoCardKeepsItsClaimUntilItsVideoEnds) {
     load(0);
-    auto* manager = eng::CreateObject("Ads")->AddComponent<AdManager>();
-    (void)manager;
+    eng::CreateObject("Ads")->AddComponent<AdManager>();
     advance(0.6f);
     card("Card3")->Unlockcharacterfunc();
     EXPECT_EQ(Characterupgradestatus::instnace.get(), card("Card3"));

@@ -199,10 +199,9 @@ TEST_F(AdsTest, AFailedLoadIsRetriedWithAGrowingDelayAndAnAskWhileIdleStartsALoa
 
 TEST_F(AdsTest, ASecondAdManagerRemovesItselfAndTheFirstHearsEachRewardOnce) {
     loaded();
-    AdManager* second = Make<AdManager>("LaterAdManager");
+    Make<AdManager>("LaterAdManager");
     frame();
     EXPECT_FALSE(eng::FindObject("LaterAdManager"));
-    (void)second;
     EXPECT_EQ(AdManager::Instance(), manager);
     EXPECT_TRUE(ads->IsRewardedVideoLoaded());
     EXPECT_TRUE(manager->gameObject()->dontDestroyOnLoad());
