@@ -12,6 +12,7 @@
 #include "engine/audio/MixLimiter.h"
 #include "engine/audio/Synth.h"
 #include "engine/core/Log.h"
+#include "engine/core/OptionalLibrary.h"
 
 namespace eng {
 
@@ -96,6 +97,21 @@ void FieldTraits<AudioClipRef>::load(AudioClipRef& out, const DataValue& v, RefR
 
 namespace {
 
+#define LATCHWORKS_MIXER_FUNCTIONS(X)                                                              \
+    X(Mix_OpenAudio)                                                                               \
+    X(Mix_CloseAudio)                                                                              \
+    X(Mix_QuerySpec) X(Mix_AllocateChannels) X(Mix_SetPostMix) X(Mix_QuickLoad_RAW)                \
+        X(Mix_FreeChunk) X(Mix_PlayChannel) X(Mix_FadeOutChannel) X(Mix_HaltChannel) X(Mix_Volume) \
+            X(Mix_Pause) X(Mix_Resume)
+// The mixer opens with the sound device, not at start-up: a headless run never loads it.
+LATCHWORKS_LIBRARY_FUNCTIONS(Mixer, LATCHWORKS_MIXER_FUNCTIONS, "sound", "libSDL2_mixer-2.0.so.0",
+                             "libSDL2_mixer.so");
+
+// Only called once the device is open, so the mixer has loaded.
+const Mixer& Mix() {
+    return *Mixer::Load();
+}
+
 bool& DeviceWanted() {
     static bool on = false;
     return on;
@@ -110,7 +126,7 @@ constexpr int kCutFadeMs = 8;
 void LimitMix(void* limiter, Uint8* stream, int bytes) {
     int freq = 0, channels = 0;
     Uint16 format = 0;
-    if (!Mix_QuerySpec(&freq, &format, &channels) || format != AUDIO_S16SYS || channels <= 0)
+    if (!Mix().Mix_QuerySpec(&freq, &format, &channels) || format != AUDIO_S16SYS || channels <= 0)
         return;
     const size_t frames = size_t(bytes) / (sizeof(int16_t) * size_t(channels));
     static_cast<MixLimiter*>(limiter)->Process(reinterpret_cast<int16_t*>(stream), frames,
@@ -188,9 +204,9 @@ struct AudioSystem::Impl {
         }
         if (device && v.channel >= 0) {
             if (cut)
-                Mix_FadeOutChannel(v.channel, kCutFadeMs);
+                Mix().Mix_FadeOutChannel(v.channel, kCutFadeMs);
             else
-                Mix_HaltChannel(v.channel);
+                Mix().Mix_HaltChannel(v.channel);
         }
         v.channel = -1;
     }
@@ -229,6 +245,7 @@ struct AudioSystem::Impl {
 
     // ---- device ----
     void open() {
+        if (!Mixer::Load()) return;  // its warning says that sound is off
         // The program handles SIGINT and SIGTERM itself; SDL would turn them into a quit event
         // that a headless run never reads.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -237,28 +254,28 @@ struct AudioSystem::Impl {
                          "), playing silently");
             return;
         }
-        if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-            Log::Warning(std::string("sound: cannot open the audio device (") + Mix_GetError() +
+        if (Mix().Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+            Log::Warning(std::string("sound: cannot open the audio device (") + SDL_GetError() +
                          "), playing silently");
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return;
         }
-        Mix_AllocateChannels(32);
+        Mix().Mix_AllocateChannels(32);
         int freq = 0, channels = 0;
         Uint16 format = 0;
-        if (Mix_QuerySpec(&freq, &format, &channels)) limiter = MixLimiter(freq);
-        Mix_SetPostMix(LimitMix, &limiter);
+        if (Mix().Mix_QuerySpec(&freq, &format, &channels)) limiter = MixLimiter(freq);
+        Mix().Mix_SetPostMix(LimitMix, &limiter);
         device = true;
     }
 
     void close() {
         if (!device) return;
-        Mix_HaltChannel(-1);
-        Mix_SetPostMix(nullptr, nullptr);
+        Mix().Mix_HaltChannel(-1);
+        Mix().Mix_SetPostMix(nullptr, nullptr);
         for (auto& [clip, c] : chunks)
-            if (c.chunk) Mix_FreeChunk(c.chunk);
+            if (c.chunk) Mix().Mix_FreeChunk(c.chunk);
         chunks.clear();
-        Mix_CloseAudio();
+        Mix().Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         device = false;
     }
@@ -270,7 +287,8 @@ struct AudioSystem::Impl {
         keep.push_back(clip);
         int freq = 0, channels = 0;
         Uint16 format = 0;
-        if (!Mix_QuerySpec(&freq, &format, &channels) || clip->samples().empty()) return nullptr;
+        if (!Mix().Mix_QuerySpec(&freq, &format, &channels) || clip->samples().empty())
+            return nullptr;
         SDL_AudioCVT cvt;
         if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, clip->sampleRate(), format, Uint8(channels),
                               freq) < 0)
@@ -282,7 +300,7 @@ struct AudioSystem::Impl {
         cvt.buf = c.bytes.data();
         if (SDL_ConvertAudio(&cvt) != 0) return nullptr;
         c.bytes.resize(size_t(cvt.len_cvt));
-        c.chunk = Mix_QuickLoad_RAW(c.bytes.data(), Uint32(c.bytes.size()));
+        c.chunk = Mix().Mix_QuickLoad_RAW(c.bytes.data(), Uint32(c.bytes.size()));
         return c.chunk;
     }
 
@@ -290,17 +308,18 @@ struct AudioSystem::Impl {
         if (!device || v.waiting) return;
         AudioSource* s = v.source.get();
         // Mixed with headroom; the limiter on the mix makes it up.
-        int vol = s && !s->mute ? int(std::lround(volumeOf(v) * master * MixLimiter::kHeadroom *
-                                                  MIX_MAX_VOLUME))
-                                : 0;
+        int vol =
+            s && !s->mute
+                ? int(std::lround(volumeOf(v) * master * MixLimiter::kHeadroom * MIX_MAX_VOLUME))
+                : 0;
         if (v.channel < 0 && !v.settled) {
             if (Mix_Chunk* ch = chunkFor(v.clip)) {
                 const bool loop = !v.oneShot && s && s->loop;
-                v.channel = Mix_PlayChannel(-1, ch, loop ? -1 : 0);
+                v.channel = Mix().Mix_PlayChannel(-1, ch, loop ? -1 : 0);
             }
         }
         if (v.channel >= 0 && vol != v.deviceVolume) {
-            Mix_Volume(v.channel, vol);
+            Mix().Mix_Volume(v.channel, vol);
             v.deviceVolume = vol;
         }
     }
@@ -389,9 +408,9 @@ void AudioSystem::setPaused(bool on) {
     impl_->paused = on;
     if (!impl_->device) return;
     if (on)
-        Mix_Pause(-1);
+        Mix().Mix_Pause(-1);
     else
-        Mix_Resume(-1);
+        Mix().Mix_Resume(-1);
 }
 bool AudioSystem::paused() const {
     return impl_->paused;

@@ -1,9 +1,10 @@
 #include "engine/platform/PngImage.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <cstring>
+
+#include "engine/render/ImageLibrary.h"
 
 namespace eng {
 
@@ -33,8 +34,13 @@ bool DecodePng(const std::string& bytes, int maxSide, DecodedImage& out, std::st
                 std::to_string(maxSide) + " a side)";
         return false;
     }
+    const ImageLibrary* image = ImageLibrary::Load();
+    if (!image) {
+        error = "pictures are off (no SDL_image)";
+        return false;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SDL_Surface* decoded = rw ? IMG_LoadPNG_RW(rw) : nullptr;
+    SDL_Surface* decoded = rw ? image->IMG_LoadPNG_RW(rw) : nullptr;
     if (rw) SDL_RWclose(rw);
     if (!decoded) {
         error = "PNG does not decode";

@@ -5,21 +5,21 @@
 #include "engine/render/PngWriter.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <utility>
 #include <set>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/core/ContentFile.h"
 #include "engine/core/Log.h"
 #include "engine/render/Backend.h"
+#include "engine/render/FontLibrary.h"
+#include "engine/render/ImageLibrary.h"
 #include "engine/render/SceneDraw.h"
 #include "engine/render/Textures.h"
 
@@ -65,13 +65,11 @@ void Renderer::Impl::shutdown() {
     atlas = {};
     for (auto*& f : fonts)
         if (f) {
-            TTF_CloseFont(f);
+            Ttf().TTF_CloseFont(f);
             f = nullptr;
         }
-    if (ttfInit) TTF_Quit();
-    ttfInit = false;
-    if (imgInit) IMG_Quit();
-    imgInit = false;
+    if (ttfInit) Ttf().TTF_Quit();
+    ttfInit = ttfTried = false;
     if (videoInit) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     videoInit = false;
     if (dummyHint) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
@@ -127,7 +125,10 @@ void FitToScreen(int& w, int& h) {
 constexpr int kMinWindowW = 270, kMinWindowH = 480;
 
 void SetWindowIcon(SDL_Window* window, const std::string& contentRoot) {
-    SDL_Surface* icon = IMG_Load_RW(OpenContentStream(contentRoot + "/icons/latchworks.svg"), 1);
+    const ImageLibrary* image = ImageLibrary::Load();
+    if (!image) return;
+    SDL_Surface* icon =
+        image->IMG_Load_RW(OpenContentStream(contentRoot + "/icons/latchworks.svg"), 1);
     if (!icon) return;
     SDL_SetWindowIcon(window, icon);
     SDL_FreeSurface(icon);
@@ -177,8 +178,6 @@ bool Renderer::Impl::openOutput(const RenderSettings& s) {
     backend = info.name ? info.name : "";
     vsyncActive = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
-    if (!ttfInit && TTF_Init() == 0) ttfInit = true;
-    if (!imgInit && (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG)) imgInit = true;
     open = true;
     restoreTextures();
     if (!entry(atlas)) makeShapeAtlas();

@@ -2,8 +2,6 @@
 #include "engine/render/Renderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +14,7 @@
 #include "engine/core/ContentFile.h"
 #include "engine/core/Log.h"
 #include "engine/render/Backend.h"
+#include "engine/render/FontLibrary.h"
 #include "engine/render/SceneDraw.h"
 #include "engine/render/Textures.h"
 
@@ -48,6 +47,13 @@ bool Renderer::Impl::ensureFontPath() {
             fontMissingLogged = true;
         }
     }
+    if (!ttfInit && !ttfTried && !fontPath.empty()) {
+        // The font library loads with the first text drawn, not with the output.
+        ttfTried = true;
+        const FontLibrary* ttf = FontLibrary::Load();
+        ttfInit = ttf && ttf->TTF_Init() == 0;
+        if (ttf && !ttfInit) Log::Warning(std::string("Renderer: no text: ") + SDL_GetError());
+    }
     return ttfInit && !fontPath.empty();
 }
 
@@ -62,7 +68,7 @@ TTF_Font* Renderer::Impl::font(int bucket) {
     for (int i = 0; i < kBucketCount; ++i)
         if (kFontBuckets[i] == bucket) {
             if (!fonts[i]) {
-                fonts[i] = TTF_OpenFontRW(OpenContentStream(fontPath), 1, bucket);
+                fonts[i] = Ttf().TTF_OpenFontRW(OpenContentStream(fontPath), 1, bucket);
                 if (!fonts[i]) {
                     Log::Warning("Renderer: cannot open font " + fontPath);
                     fontPath.clear();
@@ -76,7 +82,7 @@ TTF_Font* Renderer::Impl::font(int bucket) {
 
 float Renderer::Impl::lineHeight(int bucket) const {
     TTF_Font* f = const_cast<Impl*>(this)->font(bucket);
-    return f ? static_cast<float>(TTF_FontLineSkip(f)) : static_cast<float>(bucket);
+    return f ? static_cast<float>(Ttf().TTF_FontLineSkip(f)) : static_cast<float>(bucket);
 }
 
 const Glyph& Renderer::Impl::glyph(uint32_t cp, int bucket) {
@@ -106,14 +112,14 @@ const Glyph& Renderer::Impl::glyph(uint32_t cp, int bucket) {
             }
         }
         int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
-        if (TTF_GlyphMetrics32(f, cp, &minx, &maxx, &miny, &maxy, &advance) != 0) {
+        if (Ttf().TTF_GlyphMetrics32(f, cp, &minx, &maxx, &miny, &maxy, &advance) != 0) {
             cp = '?';
-            TTF_GlyphMetrics32(f, cp, &minx, &maxx, &miny, &maxy, &advance);
+            Ttf().TTF_GlyphMetrics32(f, cp, &minx, &maxx, &miny, &maxy, &advance);
         }
         g.advance = static_cast<float>(advance);
         SDL_Surface* gs = nullptr;
         if (cp != ' ' && cp != '\t')
-            gs = TTF_RenderGlyph32_Blended(f, cp, SDL_Color{255, 255, 255, 255});
+            gs = Ttf().TTF_RenderGlyph32_Blended(f, cp, SDL_Color{255, 255, 255, 255});
         if (gs && glyphSurface && glyphAtlas) {
             if (shelfX + gs->w + 1 > kGlyphAtlasSize) {
                 shelfX = 0;

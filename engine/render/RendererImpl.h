@@ -5,7 +5,6 @@
 #include "engine/render/Renderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -55,7 +54,7 @@ struct Renderer::Impl : Painter::Backend {
     bool quit = false;
     bool videoInit = false;
     bool ttfInit = false;
-    bool imgInit = false;
+    bool ttfTried = false;  // TTF_Init is tried once per renderer run
     std::string backend;
 
     std::vector<TextureEntry> textures;

@@ -2,8 +2,6 @@
 #include "engine/render/Renderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +14,7 @@
 #include "engine/core/ContentData.h"
 #include "engine/core/Log.h"
 #include "engine/render/Backend.h"
+#include "engine/render/ImageLibrary.h"
 #include "engine/render/SceneDraw.h"
 #include "engine/render/Textures.h"
 
@@ -135,11 +134,13 @@ TextureHandle Renderer::LoadTexture(const std::string& path) {
         Log::Warning("Renderer: cannot read picture " + Excerpt(p.string(), 200) + ": " + error);
         return {};
     }
+    const ImageLibrary* image = ImageLibrary::Load();
+    if (!image) return {};  // its warning says that pictures are off
     SDL_Surface* raw =
-        IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+        image->IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
     if (!raw) {
         Log::Warning("Renderer: cannot read picture " + Excerpt(p.string(), 200) + ": " +
-                     IMG_GetError());
+                     SDL_GetError());
         return {};
     }
     SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);

@@ -1,7 +1,6 @@
 #include "engine/ui/UiText.h"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +11,7 @@
 
 #include "engine/core/ContentFile.h"
 #include "engine/core/Log.h"
+#include "engine/render/FontLibrary.h"
 #include "engine/render/Renderer.h"
 
 namespace eng {
@@ -64,9 +64,10 @@ struct TextRasterizer::Impl {
             Log::Warning("interface text: no font found (set LATCHWORKS_FONT to a .ttf file)");
             return false;
         }
-        ttf = TTF_Init() == 0;
-        if (!ttf)
-            Log::Warning(std::string("interface text: font library failed: ") + TTF_GetError());
+        const FontLibrary* library = FontLibrary::Load();  // warns where it is missing
+        ttf = library && library->TTF_Init() == 0;
+        if (library && !ttf)
+            Log::Warning(std::string("interface text: font library failed: ") + SDL_GetError());
         return ttf;
     }
 
@@ -77,13 +78,13 @@ struct TextRasterizer::Impl {
         auto it = fonts.find(key);
         if (it != fonts.end()) return it->second;
         const std::string& path = wantBold && !bold.empty() ? bold : regular;
-        TTF_Font* f = TTF_OpenFontRW(OpenContentStream(path), 1, px);
+        TTF_Font* f = Ttf().TTF_OpenFontRW(OpenContentStream(path), 1, px);
         if (f) {
-            if (wantBold && bold.empty()) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
-            if (outline > 0) TTF_SetFontOutline(f, outline);
-            TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+            if (wantBold && bold.empty()) Ttf().TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+            if (outline > 0) Ttf().TTF_SetFontOutline(f, outline);
+            Ttf().TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
         } else {
-            Log::Warning("interface text: cannot open " + path + ": " + TTF_GetError());
+            Log::Warning("interface text: cannot open " + path + ": " + SDL_GetError());
         }
         fonts[key] = f;
         return f;
@@ -91,8 +92,8 @@ struct TextRasterizer::Impl {
 
     ~Impl() {
         for (auto& [k, f] : fonts)
-            if (f) TTF_CloseFont(f);
-        if (ttf) TTF_Quit();
+            if (f) Ttf().TTF_CloseFont(f);
+        if (ttf) Ttf().TTF_Quit();
     }
 };
 
@@ -122,22 +123,22 @@ Vec2 TextRasterizer::Measure(const std::string& text, float pixelSize, bool bold
     int w = 0;
     for (auto& l : lines) {
         int lw = 0, lh = 0;
-        if (!l.empty() && TTF_SizeUTF8(f, l.c_str(), &lw, &lh) == 0) w = std::max(w, lw);
+        if (!l.empty() && Ttf().TTF_SizeUTF8(f, l.c_str(), &lw, &lh) == 0) w = std::max(w, lw);
     }
     return {static_cast<float>(w),
-            static_cast<float>(TTF_FontLineSkip(f) * static_cast<int>(lines.size()))};
+            static_cast<float>(Ttf().TTF_FontLineSkip(f) * static_cast<int>(lines.size()))};
 }
 
 bool TextRasterizer::Render(const std::string& text, int pixelSize, bool bold, int outline,
                             int align, int wrapWidth, Bitmap& out) {
     TTF_Font* f = impl_->font(PointSizeFor(static_cast<float>(pixelSize)), bold, outline);
     if (!f || text.empty()) return false;
-    TTF_SetFontWrappedAlign(f, align == 1   ? TTF_WRAPPED_ALIGN_CENTER
-                               : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
-                                            : TTF_WRAPPED_ALIGN_LEFT);
+    Ttf().TTF_SetFontWrappedAlign(f, align == 1   ? TTF_WRAPPED_ALIGN_CENTER
+                                     : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
+                                                  : TTF_WRAPPED_ALIGN_LEFT);
     SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white,
-                                                    static_cast<Uint32>(std::max(0, wrapWidth)));
+    SDL_Surface* s = Ttf().TTF_RenderUTF8_Blended_Wrapped(
+        f, text.c_str(), white, static_cast<Uint32>(std::max(0, wrapWidth)));
     if (!s) return false;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(s);

@@ -63,6 +63,9 @@ TEST_F(HttpClientTest, OnlyWebAddressesAndUntilAllowedOnlyLoopbackHostsAreFetche
           Case{"ftp://127.0.0.1/x", "only http and https"},
           Case{"https://example.org/Apps.xml", "remote addresses are off in this run"},
           Case{"http://10.0.0.1/", "remote addresses are off in this run"},
+          Case{"HTTPS://Example.ORG:8080", "remote addresses are off in this run"},
+          Case{"http://user@example.org/", "remote addresses are off in this run"},
+          Case{"http://localhost.example.org/", "remote addresses are off in this run"},
           Case{"not an address", "not a valid address"}}) {
         auto request = http.Get(c.url);
         EXPECT_TRUE(request->isDone()) << c.url;  // refused at once, nothing sent
@@ -70,6 +73,15 @@ TEST_F(HttpClientTest, OnlyWebAddressesAndUntilAllowedOnlyLoopbackHostsAreFetche
         EXPECT_EQ(request->error(), c.error) << c.url;
     }
     EXPECT_EQ(http.runningCount(), 0u);
+    // Refused before libcurl loads only where plainly remote: every loopback spelling is fetched.
+    server.Serve("/here", {200, "here"});
+    const std::string port = std::to_string(server.port());
+    for (const std::string& url : {"http://localhost:" + port + "/here",
+                                   "HTTP://LocalHost:" + port + "/here", server.url("/here")}) {
+        auto request = http.Get(url);
+        finish(*request);
+        EXPECT_TRUE(request->ok()) << url << ": " << request->error();
+    }
     EXPECT_TRUE(eng::HttpClient::IsLoopbackHost("127.0.0.1"));
     EXPECT_TRUE(eng::HttpClient::IsLoopbackHost("127.1.2.3"));
     EXPECT_TRUE(eng::HttpClient::IsLoopbackHost("LocalHost"));
