@@ -210,6 +210,13 @@ static Object* CloneTree(const Object& src, Scene& scene, RefRemap& remap,
 
 Object* App::instantiate(const Object& original, Transform* parent, const Pose* worldPose) {
     Scene& scene = parent ? *parent->object().scene() : scenes_.activeScene();
+    // A copy holds everything the template holds, read or not yet read.
+    std::vector<Object*> unread{const_cast<Object*>(&original)};
+    for (size_t i = 0; i < unread.size(); ++i) {
+        unread[i]->loadDeferred();
+        for (Transform* ch : unread[i]->transform().children())
+            unread.push_back(&ch->object());
+    }
     RefRemap remap;
     std::vector<ClonePair> pairs;
     Object* root = CloneTree(original, scene, remap, pairs);

@@ -179,6 +179,7 @@ Transform* Transform::Find(const std::string& path) const {
     const Transform* cur = this;
     size_t start = 0;
     while (start <= path.size()) {
+        cur->object().loadDeferred();
         size_t slash = path.find('/', start);
         std::string part =
             path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
@@ -277,6 +278,16 @@ void Object::attach(std::unique_ptr<Component> c) {
     }
 }
 
+void Object::loadDeferred() {
+    if (!deferred_) return;
+    std::unique_ptr<DeferredContent> d = std::move(deferred_);
+    try {
+        d->fill(*this);
+    } catch (const std::exception& e) {
+        Log::Error(std::string("object \"") + path() + "\" not fully read: " + e.what());
+    }
+}
+
 void Object::SetActive(bool on) {
     if (activeSelf_ == on) return;
     activeSelf_ = on;
@@ -293,6 +304,8 @@ void Object::refreshFromParent() {
 void Object::refreshActive(bool parentActive) {
     bool now = parentActive && activeSelf_ && scene_ != nullptr;
     if (now == activeInHierarchy_) return;
+    // Read while still inactive, so that its objects are made before any of them wakes.
+    if (now && deferred_) loadDeferred();
     activeInHierarchy_ = now;
     if (now) {
         everActive_ = true;

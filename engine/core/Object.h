@@ -235,6 +235,14 @@ private:
     void refreshWorld() const;
 };
 
+// The content of an object that is read the first time it is needed (see Object::loadDeferred).
+class DeferredContent {
+public:
+    virtual ~DeferredContent() = default;
+    // Reads the components and children into `o`, which is not yet active. Throws on bad content.
+    virtual void fill(Object& o) = 0;
+};
+
 class Object : public Referenceable {
 public:
     explicit Object(std::string name = "Object");
@@ -305,6 +313,13 @@ public:
     uint16_t contactHooks() const { return contactHooks_; }
     Component* FindComponentByType(const std::string& typeName) const;
 
+    // An object whose content a scene file left to be read later (a level of many) reads it now:
+    // the first time it becomes active in the hierarchy, is looked into by path or is copied.
+    // Bad content is logged and leaves the object as far as it was read.
+    void loadDeferred();
+    bool hasDeferred() const { return deferred_ != nullptr; }
+    void setDeferred(std::unique_ptr<DeferredContent> d) { deferred_ = std::move(d); }
+
     bool dontDestroyOnLoad() const { return dontDestroyOnLoad_; }
     bool destroyed() const { return destroyPending_; }
 
@@ -344,6 +359,7 @@ private:
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
     uint16_t contactHooks_ = 0;
+    std::unique_ptr<DeferredContent> deferred_;
 
 public:
     // Engine bookkeeping.

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "engine/core/ContentData.h"
+#include "engine/core/ContentFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 
@@ -14,13 +15,17 @@ namespace eng {
 
 using json = nlohmann::json;
 
+class SceneReader;
+
 namespace {
 
 // Ids of one file instance; an include entry with an id opens its file's scope under that id.
+// Held as checked references: a lazy include resolves its references when it is read, and an
+// object named here may be gone by then.
 struct Scope {
     Scope* parent = nullptr;
     std::string file;
-    std::map<std::string, Object*> ids;
+    std::map<std::string, Ref<Object>> ids;
     std::map<std::string, Scope*> includes;
 };
 
@@ -60,15 +65,28 @@ struct DepthGuard {
     int& depth_;
 };
 
-class SceneReader : public RefResolver {
+// An include marked "lazy": its file is read into the object made for it the first time that
+// object is needed, with the ids of the including files still in reach.
+struct LazyInclude {
+    std::shared_ptr<SceneReader> reader;
+    json entry;  // the include entry: what it sets wins over the file's own values
+    std::string path, rel, file;
+    Scope* scope;  // of the including file
+    Scope* inner;  // of the included file
+    std::vector<std::string> stack;
+    int depth;
+};
+
+class SceneReader : public RefResolver, public std::enable_shared_from_this<SceneReader> {
 public:
-    SceneReader(Scene& scene, std::string root) : scene_(scene), root_(std::move(root)) {}
+    SceneReader(Scene& scene, std::string root) : scene_(&scene), root_(std::move(root)) {}
 
     void readText(const std::string& text, const std::string& file) {
         const json& doc = parse(text, file);
         Scope* scope = newScope(nullptr, file);
         readDocument(doc, file, scope, nullptr);
         applyFields();
+        finishRead();
     }
 
     void readFile(const std::string& path) {
@@ -79,6 +97,41 @@ public:
         readDocument(doc, display, scope, nullptr);
         stack_.pop_back();
         applyFields();
+        finishRead();
+    }
+
+    // Reads a lazy include into its object `root`, which is not yet active.
+    void readLazy(Object& root, const LazyInclude& lazy) {
+        scene_ = root.scene();
+        stack_ = lazy.stack;
+        depth_ = lazy.depth;
+        if (!scene_) fail(lazy.file, root.path(), "a lazy include outside any scene");
+        for (auto& s : stack_)
+            if (s == lazy.path)
+                fail(lazy.file, root.path(), "include loop: \"" + lazy.rel + "\" includes itself");
+        if (++includes_ > kMaxIncludes)
+            fail(lazy.file, root.path(),
+                 "more than " + std::to_string(kMaxIncludes) + " includes in one scene");
+        const json& doc = parseIncluded(lazy.path, lazy.rel);
+        if (!doc.is_object()) fail(lazy.rel, "", "expected a JSON object at the top");
+        const json* entry = &doc;
+        if (doc.contains("objects")) {
+            const json& objs = doc.at("objects");
+            if (!objs.is_array() || objs.size() != 1)
+                fail(lazy.rel, "", "a file included lazily holds exactly one object");
+            entry = &objs[0];
+        }
+        if (!entry->is_object() || entry->contains("include"))
+            fail(lazy.rel, "", "a file included lazily holds one object, not an include");
+        stack_.push_back(lazy.path);
+        {
+            DepthGuard guard(depth_);
+            fillEntry(&root, *entry, lazy.rel, lazy.inner, &lazy.entry);
+        }
+        stack_.pop_back();
+        finishInclude(&root, lazy.entry, lazy.file, lazy.scope);
+        applyFields();
+        finishRead();
     }
 
     Object* resolveObject(const std::string& token) override {
@@ -195,7 +248,7 @@ private:
         if (depth_ >= kMaxObjectDepth)
             fail(file, parent ? parent->path() : "",
                  "objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
-        if (scene_.objectCount() >= kMaxObjects)
+        if (scene_->objectCount() >= kMaxObjects)
             fail(file, parent ? parent->path() : "",
                  "more than " + std::to_string(kMaxObjects) + " objects");
         DepthGuard guard(depth_);
@@ -203,18 +256,24 @@ private:
 
         std::string name =
             e.contains("name") ? str(e, "name", file, pathOf(parent, "?")) : "Object";
-        std::string objPath = pathOf(parent, name);
+        Object* o = scene_->adopt(std::make_unique<Object>(name));
+        if (parent) o->transform().SetParent(&parent->transform(), false);
+        fillEntry(o, e, file, scope, nullptr);
+        return {o};
+    }
+
+    // The keys, components and children of an object entry, read into `o`. Keys that `over`
+    // (the entry of a lazy include, already applied) states are left as they are.
+    void fillEntry(Object* o, const json& e, const std::string& file, Scope* scope,
+                   const json* over) {
+        std::string objPath = o->path();
         static const std::set<std::string> known{"id",         "name",     "tag",      "layer",
                                                  "active",     "position", "rotation", "scale",
                                                  "components", "children", "comment"};
         for (auto it = e.begin(); it != e.end(); ++it)
             if (!known.count(it.key()))
                 fail(file, objPath, "unknown object key \"" + it.key() + "\"");
-
-        auto owned = std::make_unique<Object>(name);
-        Object* o = scene_.adopt(std::move(owned));
-        if (parent) o->transform().SetParent(&parent->transform(), false);
-        applyObjectProps(o, e, file, objPath);
+        applyObjectProps(o, e, file, objPath, over);
         if (e.contains("id")) {
             std::string id = str(e, "id", file, objPath);
             if (scope->ids.count(id))
@@ -233,31 +292,33 @@ private:
             for (auto& k : kids)
                 readEntry(k, file, scope, o);
         }
-        return {o};
     }
 
     void applyObjectProps(Object* o, const json& e, const std::string& file,
-                          const std::string& objPath) {
-        if (e.contains("name")) o->setName(str(e, "name", file, objPath));
-        if (e.contains("tag")) o->setTag(str(e, "tag", file, objPath));
-        if (e.contains("layer")) {
+                          const std::string& objPath, const json* over = nullptr) {
+        auto has = [&](const char* key) {
+            return e.contains(key) && !(over && over->contains(key));
+        };
+        if (has("name")) o->setName(str(e, "name", file, objPath));
+        if (has("tag")) o->setTag(str(e, "tag", file, objPath));
+        if (has("layer")) {
             const json& l = e.at("layer");
             if (!l.is_number_integer() || l.get<int>() < 0 || l.get<int>() > 31)
                 fail(file, objPath, "field \"layer\": expected an integer 0..31, got " + Short(l));
             o->setLayer(l.get<int>());
         }
-        if (e.contains("active")) {
+        if (has("active")) {
             const json& a = e.at("active");
             if (!a.is_boolean()) fail(file, objPath, "field \"active\": expected true or false");
             o->activeSelf_ = a.get<bool>();
         }
         Transform& t = o->transform();
-        if (e.contains("position"))
+        if (has("position"))
             t.setLocalPosition(vec3(e.at("position"), file, objPath, "position", kMaxPosition));
-        if (e.contains("rotation"))
+        if (has("rotation"))
             t.setLocalRotation(
                 Quat::Euler(vec3(e.at("rotation"), file, objPath, "rotation", kMaxPosition)));
-        if (e.contains("scale")) {
+        if (has("scale")) {
             const json& s = e.at("scale");
             if (s.is_number()) {
                 float k = number(s, file, objPath, "scale", kMaxScale);
@@ -344,6 +405,11 @@ private:
             fail(file, where, "field \"include\": " + Excerpt(rel) + " is " + problem);
         for (auto& s : stack_)
             if (s == path) fail(file, where, "include loop: \"" + rel + "\" includes itself");
+        if (e.contains("lazy")) {
+            const json& lazy = e.at("lazy");
+            if (!lazy.is_boolean()) fail(file, where, "field \"lazy\": expected true or false");
+            if (lazy.get<bool>()) return {makeLazy(e, file, scope, parent, path, rel, where)};
+        }
         if (++includes_ > kMaxIncludes)
             fail(file, where,
                  "more than " + std::to_string(kMaxIncludes) + " includes in one scene");
@@ -354,21 +420,56 @@ private:
         stack_.pop_back();
         if (made.empty()) return made;
         Object* root = made.front();
-        std::string objPath = root->path();
+        checkIncludeKeys(e, file, root->path());
+        if (made.size() == 1) applyObjectProps(root, e, file, root->path());
+        registerInclude(root, e, file, scope, inner);
+        finishInclude(root, e, file, scope);
+        return made;
+    }
+
+    void checkIncludeKeys(const json& e, const std::string& file, const std::string& objPath) {
         static const std::set<std::string> known{
-            "include",  "id",    "name", "tag",      "layer",      "active", "position",
-            "rotation", "scale", "set",  "children", "components", "comment"};
+            "include",  "id",    "name", "tag",      "layer",      "active",  "position",
+            "rotation", "scale", "set",  "children", "components", "comment", "lazy"};
         for (auto it = e.begin(); it != e.end(); ++it)
             if (!known.count(it.key()))
                 fail(file, objPath, "unknown include key \"" + it.key() + "\"");
-        if (made.size() == 1) applyObjectProps(root, e, file, objPath);
+    }
+
+    void registerInclude(Object* root, const json& e, const std::string& file, Scope* scope,
+                         Scope* inner) {
         if (e.contains("id")) {
-            std::string id = str(e, "id", file, objPath);
+            std::string id = str(e, "id", file, root->path());
             if (scope->ids.count(id))
-                fail(file, objPath, "id \"" + id + "\" is used twice in this file");
+                fail(file, root->path(), "id \"" + id + "\" is used twice in this file");
             scope->ids[id] = root;
             scope->includes[id] = inner;
         }
+    }
+
+    // An object standing for the included file's one object, with the entry's own keys; the
+    // file is read when the object is first needed. Its name and active flag are the entry's,
+    // since they decide when it is needed.
+    Object* makeLazy(const json& e, const std::string& file, Scope* scope, Object* parent,
+                     const std::string& path, const std::string& rel, const std::string& where) {
+        if (!e.contains("name") || !e.contains("active"))
+            fail(file, where, "a lazy include states its \"name\" and \"active\"");
+        if (!ContentFileExists(path))
+            fail(file, where, "field \"include\": " + Excerpt(rel) + " does not exist");
+        Object* root = scene_->adopt(std::make_unique<Object>(str(e, "name", file, where)));
+        if (parent) root->transform().SetParent(&parent->transform(), false);
+        checkIncludeKeys(e, file, root->path());
+        applyObjectProps(root, e, file, root->path());
+        Scope* inner = newScope(scope, rel);
+        registerInclude(root, e, file, scope, inner);
+        lazy_.push_back({root, std::make_unique<LazyInclude>(LazyInclude{
+                                   nullptr, e, path, rel, file, scope, inner, stack_, depth_})});
+        return root;
+    }
+
+    // The include entry's "set", components and children, over the included object `root`.
+    void finishInclude(Object* root, const json& e, const std::string& file, Scope* scope) {
+        std::string objPath = root->path();
         if (e.contains("set")) {
             const json& set = e.at("set");
             if (!set.is_object()) fail(file, objPath, "\"set\" must be an object");
@@ -387,7 +488,6 @@ private:
             for (auto& k : kids)
                 readEntry(k, file, scope, root);
         }
-        return made;
     }
 
     // "Type", "Child/Path:Type" (component fields) or "Child/Path" (object keys).
@@ -439,7 +539,7 @@ private:
             }
             if (!ok) continue;
             auto it = cur->ids.find(parts.back());
-            if (it != cur->ids.end()) return it->second;
+            if (it != cur->ids.end()) return it->second.get();
         }
         throw FieldError("reference \"#" + id + "\" names no object");
     }
@@ -459,7 +559,33 @@ private:
         current_ = nullptr;
     }
 
-    Scene& scene_;
+    // Hands each lazy include to its object and lets go of the parsed files.
+    void finishRead() {
+        pending_.clear();
+        docs_.clear();
+        parsedIncludes_.clear();
+        if (lazy_.empty()) return;
+        std::shared_ptr<SceneReader> self = shared_from_this();
+        for (auto& [object, lazy] : lazy_) {
+            lazy->reader = self;
+            object->setDeferred(std::make_unique<LazyContent>(std::move(lazy)));
+        }
+        lazy_.clear();
+    }
+
+    class LazyContent : public DeferredContent {
+    public:
+        explicit LazyContent(std::unique_ptr<LazyInclude> lazy) : lazy_(std::move(lazy)) {}
+        void fill(Object& o) override {
+            std::shared_ptr<SceneReader> reader = lazy_->reader;
+            reader->readLazy(o, *lazy_);
+        }
+
+    private:
+        std::unique_ptr<LazyInclude> lazy_;
+    };
+
+    Scene* scene_;
     std::string root_;
     struct ParsedInclude {
         const json* doc;
@@ -469,6 +595,7 @@ private:
     std::vector<std::unique_ptr<json>> docs_;
     std::vector<std::unique_ptr<Scope>> scopes_;
     std::vector<PendingField> pending_;
+    std::vector<std::pair<Object*, std::unique_ptr<LazyInclude>>> lazy_;
     std::vector<std::string> stack_;
     PendingField* current_ = nullptr;
     int depth_ = 0;
@@ -477,14 +604,12 @@ private:
 };
 
 void ReadSceneFile(const std::string& path, Scene& scene, const std::string& contentRoot) {
-    SceneReader r(scene, contentRoot);
-    r.readFile(path);
+    std::make_shared<SceneReader>(scene, contentRoot)->readFile(path);
 }
 
 void ReadSceneText(const std::string& text, const std::string& fileName, Scene& scene,
                    const std::string& contentRoot) {
-    SceneReader r(scene, contentRoot);
-    r.readText(text, fileName);
+    std::make_shared<SceneReader>(scene, contentRoot)->readText(text, fileName);
 }
 
 }  // namespace eng

@@ -40,6 +40,25 @@ public:
 };
 ENG_COMPONENT(Sample)
 
+// Records its creation: how many children its object has by then and what its references read.
+std::vector<std::string> g_woken;
+class Waker : public Component {
+public:
+    std::string label;
+    Ref<Object> target, outside;
+    void Awake() override {
+        g_woken.push_back(label + " kids=" + std::to_string(transform().childCount()) +
+                          " target=" + (target ? target->name() : "-") +
+                          " outside=" + (outside ? outside->name() : "-"));
+    }
+    static void Reflect(TypeBuilder<Waker>& t) {
+        t.field("label", &Waker::label)
+            .field("target", &Waker::target)
+            .field("outside", &Waker::outside);
+    }
+};
+ENG_COMPONENT(Waker)
+
 class SceneFileTest : public testsupport::AppTest {
 protected:
     void SetUp() override {
@@ -106,6 +125,83 @@ TEST_F(SceneFileTest, IncludesTakeOverridesAndExposeTheirIds) {
     EXPECT_EQ(FindObject("Crate2/Lid")->GetComponent<Component>() != nullptr, true);
 }
 
+// A hall with an inactive room included from a file, lazily or not.
+std::string RoomScene(bool lazy) {
+    return std::string(R"({"objects":[{"name":"Hall","id":"hall"},
+      {"name":"Rooms","children":[
+        {"include":"templates/Room.json","id":"r1","name":"Room1","active":false,"lazy":)") +
+           (lazy ? "true" : "false") + R"(,
+         "position":[5,0,0],"set":{"Door:Waker":{"label":"door1"}}},
+        {"include":"templates/Room.json","id":"r2","name":"Room2","active":false,"lazy":true}]},
+      {"name":"Pointer","components":[{"type":"Sample","target":"#r1"}]}]})";
+}
+
+// What a room is once active: the creation order and what each object holds.
+std::string Describe(Object& room) {
+    std::string out = room.name() + " " + room.tag() + " at " +
+                      std::to_string(room.transform().position().x) + "," +
+                      std::to_string(room.transform().position().y) + ":";
+    for (auto& w : g_woken)
+        out += " [" + w + "]";
+    for (Transform* ch : room.transform().children())
+        out += " child " + ch->object().name() +
+               (ch->object().activeInHierarchy() ? " active" : " inactive");
+    return out;
+}
+
+TEST_F(SceneFileTest, LazyIncludesReadOnFirstActivationAsEagerOnesDoAtLoad) {
+    std::string described[2];
+    for (bool lazy : {false, true}) {
+        app->scenes().LoadFromText(RoomScene(lazy), "levels/rooms.json");
+        g_woken.clear();
+        Object* room = FindObject("Rooms/Room1");
+        ASSERT_TRUE(room);
+        EXPECT_EQ(FindObject("Pointer")->GetComponent<Sample>()->target.get(), room);
+        EXPECT_EQ(room->transform().childCount(), lazy ? 0 : 1) << "read only when needed";
+        EXPECT_FALSE(room->activeInHierarchy());
+        room->SetActive(true);
+        described[lazy] = Describe(*room);
+        EXPECT_FALSE(room->hasDeferred());
+    }
+    // The entry's name, position and "set" win over the file's; the file's tag and ids stay;
+    // every object exists before the first wakes; the including file's ids are in reach.
+    EXPECT_EQ(described[1], described[0]);
+    EXPECT_EQ(described[1],
+              "Room1 Base at 5.000000,0.000000: [room kids=1 target=Door outside=Hall] "
+              "[door1 kids=0 target=Room1 outside=-] child Door active");
+}
+
+TEST_F(SceneFileTest, LazyIncludesReadWhenLookedIntoOrCopiedWithoutWaking) {
+    app->scenes().LoadFromText(RoomScene(true), "levels/rooms.json");
+    g_woken.clear();
+    Object* door = FindObject("Rooms/Room1/Door");
+    ASSERT_TRUE(door);
+    EXPECT_FALSE(door->activeInHierarchy());
+    Object* room2 = FindObject("Rooms/Room2");
+    Object* copy = Instantiate(*room2);
+    ASSERT_EQ(copy->transform().childCount(), 1);
+    EXPECT_EQ(copy->transform().GetChild(0)->object().name(), "Door");
+    EXPECT_TRUE(g_woken.empty()) << "the copy keeps the template's inactive flag";
+    copy->SetActive(true);
+    EXPECT_EQ(g_woken, (std::vector<std::string>{"room kids=1 target=Door outside=Hall",
+                                                 "door kids=0 target=Room2(Clone) outside=-"}));
+}
+
+TEST_F(SceneFileTest, ALazyFileThatCannotBeReadIsLoggedWhenActivated) {
+    app->scenes().LoadFromText(
+        R"({"objects":[{"include":"templates/Loop.json","name":"L","active":false,"lazy":true}]})",
+        "levels/rooms.json");
+    Object* l = FindObject("L");
+    l->SetActive(true);
+    EXPECT_TRUE(l->activeInHierarchy());
+    bool logged = false;
+    for (auto& line : Log::Lines())
+        logged = logged || (line.level == LogLevel::Error &&
+                            line.text.find("\"L\" not fully read") != std::string::npos &&
+                            line.text.find("templates/Loop.json") != std::string::npos);
+    EXPECT_TRUE(logged);
+}
+
 struct BadCase {
     const char* name;
     const char* json;
@@ -137,6 +233,12 @@ TEST_F(SceneFileTest, BadFilesFailWithOneClearMessageAndLoadNothing) {
          R"({"objects":[{"include":"templates/None.json"}]})",
          {"templates/None.json", "cannot open"}},
         {"bad layer", R"({"objects":[{"name":"A","layer":40}]})", {"A", "layer"}},
+        {"lazy without its active flag",
+         R"({"objects":[{"include":"templates/Crate.json","name":"C","lazy":true}]})",
+         {"C", "lazy include states its \"name\" and \"active\""}},
+        {"lazy and missing",
+         R"({"objects":[{"include":"templates/None.json","name":"C","active":false,"lazy":true}]})",
+         {"templates/None.json", "does not exist"}},
     };
     app->scenes().LoadFromText(R"({"objects":[{"name":"Before"}]})", "ok.json", "Ok");
     for (auto& c : cases) {
