@@ -73,11 +73,6 @@ const std::vector<std::string>& AudioClips::Names() {
     return synth::ClipNames();
 }
 
-void AudioClips::Prepare() {
-    for (auto& n : Names())
-        if (auto clip = Get(n)) clip->samples();
-}
-
 void FieldTraits<AudioClipRef>::load(AudioClipRef& out, const DataValue& v, RefResolver&) {
     if (v.isNull()) {
         out = nullptr;
@@ -401,9 +396,6 @@ void AudioSystem::setMasterVolume(float v) {
     impl_->master = std::clamp(v, 0.0f, 1.0f);
     for (auto& voice : impl_->voices)
         voice.deviceVolume = -1;
-}
-float AudioSystem::masterVolume() const {
-    return impl_->master;
 }
 void AudioSystem::setPaused(bool on) {
     if (on == impl_->paused) return;

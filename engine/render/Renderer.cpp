@@ -218,7 +218,7 @@ void Renderer::Impl::render() {
     auto drawSceneNow = [&] {
         if (sceneDrawn) return;
         sceneDrawn = true;
-        if (drawScene) scene.Draw(painter, app, showHelpers, *owner);
+        if (drawScene) scene.Draw(painter, app, *owner);
     };
     for (auto& p : passes) {
         if (p.order >= Renderer::kWorldPass) drawSceneNow();
@@ -319,9 +319,6 @@ bool Renderer::Open(const RenderSettings& settings) {
 void Renderer::Close() {
     impl_->shutdown();
 }
-bool Renderer::isOpen() const {
-    return impl_->open;
-}
 bool Renderer::isHeadless() const {
     return impl_->headless;
 }
@@ -361,15 +358,6 @@ void Renderer::removePass(int id) {
 
 void Renderer::setDrawScene(bool on) {
     impl_->drawScene = on;
-}
-void Renderer::setShowHelpers(bool on) {
-    impl_->showHelpers = on;
-}
-bool Renderer::showHelpers() const {
-    return impl_->showHelpers;
-}
-void Renderer::setAutoRender(bool on) {
-    impl_->autoRender = on ? 1 : 0;
 }
 
 void Renderer::Render() {
@@ -639,10 +627,9 @@ void Renderer::Present() {
 }
 
 void Renderer::LateFrame(float) {
-    bool every = impl_->autoRender < 0 ? !impl_->headless : impl_->autoRender > 0;
-    if (!every) return;
+    if (impl_->headless) return;
     impl_->render();
-    if (!impl_->headless) impl_->present();
+    impl_->present();
 }
 
 Painter& Renderer::painter() {
