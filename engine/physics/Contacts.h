@@ -306,14 +306,4 @@ Body* FindBodyInWorld(const Component& collider) {
     return nullptr;
 }
 
-// Removes `item` from a list of items that know their `index` in it; the last item takes its
-// place.
-template <class T>
-void SwapErase(std::vector<T*>& list, T* item) {
-    size_t i = item->index;
-    list[i] = list.back();
-    list[i]->index = i;
-    list.pop_back();
-}
-
 }  // namespace eng::phys

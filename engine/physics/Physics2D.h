@@ -18,6 +18,7 @@ struct Body2D;
 struct Shape2D;
 struct Joint2D;
 struct World2DImpl;
+struct ColliderRecords;
 }  // namespace phys
 
 class Rigidbody2D;
@@ -100,6 +101,7 @@ public:
 
 private:
     friend struct phys::World2DImpl;
+    friend struct phys::ColliderRecords;
     RigidbodyType2D bodyType_ = RigidbodyType2D::Dynamic;
     bool isKinematicField_ = false;  // "isKinematic" in scene files
     bool simulated_ = true;
@@ -132,6 +134,7 @@ public:
 
 private:
     friend struct phys::World2DImpl;
+    friend struct phys::ColliderRecords;
     phys::Shape2D* impl_ = nullptr;
 };
 

@@ -15,6 +15,7 @@ namespace phys {
 struct Body3D;
 struct Shape3D;
 struct World3DImpl;
+struct ColliderRecords;
 }  // namespace phys
 
 class Rigidbody;
@@ -100,6 +101,7 @@ public:
 
 private:
     friend struct phys::World3DImpl;
+    friend struct phys::ColliderRecords;
     bool isKinematic_ = false;
     RigidbodyConstraints constraints_ = RigidbodyConstraints::None;
     Vec3 velocity_, angularVelocity_;  // kept while outside the world
@@ -129,6 +131,7 @@ public:
 
 private:
     friend struct phys::World3DImpl;
+    friend struct phys::ColliderRecords;
     phys::Shape3D* impl_ = nullptr;
 };
 

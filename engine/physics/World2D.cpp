@@ -25,24 +25,22 @@ World2DImpl::World2DImpl(App& a) : app(a) {
 
 World2DImpl::~World2DImpl() {
     contacts.tearDown();
-    for (Shape2D* s : shapes) {
+    for (Shape2D* s : shapes)
         s->comp->impl_ = nullptr;
-        delete s;
-    }
-    for (Body2D* b : bodies) {
+    for (Body2D* b : bodies)
         b->comp->impl_ = nullptr;
-        delete b;
-    }
-    for (Joint2D* j : joints) {
+    for (Joint2D* j : joints)
         j->comp->impl_ = nullptr;
-        delete j;
-    }
+    // Joints first, then the fixtures, then the bodies they are on.
+    joints.clear();
+    shapes.clear();
+    bodies.clear();
     world.SetDestructionListener(nullptr);
 }
 
 void World2DImpl::SayGoodbye(b2Joint* j) {
     auto* jd = reinterpret_cast<Joint2D*>(j->GetUserData().pointer);
-    if (jd) jd->joint = nullptr;
+    if (jd) (void)jd->joint.release();  // Box2D destroys it with one of its bodies
 }
 
 b2BodyType World2DImpl::EffectiveType(const Rigidbody2D& rb) {
@@ -59,7 +57,7 @@ b2BodyType World2DImpl::EffectiveType(const Rigidbody2D& rb) {
 }
 
 void World2DImpl::addBody(Rigidbody2D* rb) {
-    auto* b = new Body2D;
+    Body2D* b = bodies.make();
     b->comp = rb;
     b->world = this;
     Transform& tf = rb->object().transform();
@@ -76,7 +74,7 @@ void World2DImpl::addBody(Rigidbody2D* rb) {
     def.linearVelocity = B(rb->velocity_);
     def.angularVelocity = rb->angularVelocity_ * kDeg2Rad;
     def.userData.pointer = reinterpret_cast<uintptr_t>(b);
-    b->body = world.CreateBody(&def);
+    b->body.reset(world.CreateBody(&def));
     b->z = p.z;
     b->version = tf.poseVersion();
     b->appliedType = def.type;
@@ -86,8 +84,6 @@ void World2DImpl::addBody(Rigidbody2D* rb) {
     b->appliedMass = rb->mass;
     b->appliedDrag = rb->drag;
     b->appliedAngDrag = rb->angularDrag;
-    b->index = bodies.size();
-    bodies.push_back(b);
     rb->impl_ = b;
     // Colliders already in the world that belong to this body move onto it.
     for (Collider2D* c : rb->object().GetComponentsInChildren<Collider2D>(true))
@@ -101,13 +97,10 @@ void World2DImpl::removeBody(Rigidbody2D* rb) {
     rb->velocity_ = V(b->body->GetLinearVelocity());
     rb->angularVelocity_ = b->body->GetAngularVelocity() * kRad2Deg;
     rb->impl_ = nullptr;
-    std::vector<Shape2D*> moved = b->shapes;
+    std::vector<Shape2D*> moved = std::move(b->shapes);
     for (Shape2D* s : moved)
         destroyFixtures(*s);
-    b->shapes.clear();
-    world.DestroyBody(b->body);
-    SwapErase(bodies, b);
-    delete b;
+    bodies.destroy(b);
     // The colliders stay in the world: on another body further up, or static.
     for (Shape2D* s : moved) {
         s->body = nullptr;
@@ -131,7 +124,7 @@ void World2DImpl::applyMass(Body2D& b) {
 
 void World2DImpl::syncBody(Body2D& b, float dt) {
     Rigidbody2D& rb = *b.comp;
-    b2Body* body = b.body;
+    b2Body* body = b.body.get();
     if (rb.simulated() != b.appliedSimulated) {
         b.appliedSimulated = rb.simulated();
         body->SetEnabled(rb.simulated());
@@ -213,7 +206,7 @@ void World2DImpl::syncBody(Body2D& b, float dt) {
 }
 
 void World2DImpl::writeBack(Body2D& b) {
-    b2Body* body = b.body;
+    b2Body* body = b.body.get();
     if (b.followVelocity) {
         b.followVelocity = false;
         body->SetLinearVelocity({0, 0});
@@ -247,21 +240,17 @@ void World2DImpl::writeBack(Body2D& b) {
 }
 
 void World2DImpl::addJoint(HingeJoint2D* h) {
-    auto* j = new Joint2D;
+    Joint2D* j = joints.make();
     j->comp = h;
     j->world = this;
-    j->index = joints.size();
-    joints.push_back(j);
     h->impl_ = j;
 }
 
 void World2DImpl::removeJoint(HingeJoint2D* h) {
     Joint2D* j = h->impl_;
     if (!j) return;
-    if (j->joint) world.DestroyJoint(j->joint);
-    SwapErase(joints, j);
+    joints.destroy(j);
     h->impl_ = nullptr;
-    delete j;
 }
 
 bool World2DImpl::jointChanged(const Joint2D& j) {
@@ -275,17 +264,14 @@ bool World2DImpl::jointChanged(const Joint2D& j) {
 
 void World2DImpl::syncJoint(Joint2D& j) {
     if (j.joint && !jointChanged(j)) return;
-    if (j.joint) {
-        world.DestroyJoint(j.joint);
-        j.joint = nullptr;
-    }
+    j.joint.reset();
     HingeJoint2D& h = *j.comp;
     Rigidbody2D* own = h.GetComponent<Rigidbody2D>();
     if (!own || !own->impl_) return;
     Rigidbody2D* other = h.connectedBody.get();
     if (h.connectedBody.raw() && (!other || !other->impl_)) return;  // wait for it
-    b2Body* bodyA = own->impl_->body;
-    b2Body* bodyB = other ? other->impl_->body : ground;
+    b2Body* bodyA = own->impl_->body.get();
+    b2Body* bodyB = other ? other->impl_->body.get() : ground;
     if (bodyA == bodyB) return;
     Transform& ownTf = own->object().transform();
     Vec3 worldA = ownTf.TransformPoint({h.anchor.x, h.anchor.y, 0});
@@ -307,7 +293,7 @@ void World2DImpl::syncJoint(Joint2D& j) {
     def.lowerAngle = h.lowerAngle * kDeg2Rad;
     def.upperAngle = h.upperAngle * kDeg2Rad;
     def.userData.pointer = reinterpret_cast<uintptr_t>(&j);
-    j.joint = world.CreateJoint(&def);
+    j.joint.reset(world.CreateJoint(&def));
     bodyA->SetAwake(true);
     bodyB->SetAwake(true);
     j.ownBody = own;
@@ -323,44 +309,54 @@ void World2DImpl::syncJoint(Joint2D& j) {
 
 namespace {
 
+// Calls `circle` or `polygon` with the shape of each solid fixture of a body. False when the body
+// also has edges or chains, which bound no area.
+template <class OnCircle, class OnPolygon>
+bool ForSolidShapes(const b2Body& body, OnCircle&& circle, OnPolygon&& polygon) {
+    bool areas = true;
+    for (const b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) {
+        if (f->IsSensor()) continue;
+        const b2Shape* shape = f->GetShape();
+        if (shape->GetType() == b2Shape::e_circle)
+            circle(*static_cast<const b2CircleShape*>(shape));
+        else if (shape->GetType() == b2Shape::e_polygon)
+            polygon(*static_cast<const b2PolygonShape*>(shape));
+        else
+            areas = false;
+    }
+    return areas;
+}
+
 // The distance a body's centre may travel in a step without its own shape skipping past a
 // surface: the radius of the largest circle about the centre inside its smallest fixture.
 float SafeTravel(const b2Body& body) {
     float safe = std::numeric_limits<float>::max();
     const b2Vec2 centre = body.GetLocalCenter();
-    for (const b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) {
-        if (f->IsSensor()) continue;
-        const b2Shape* shape = f->GetShape();
-        if (shape->GetType() == b2Shape::e_circle) {
-            const auto* c = static_cast<const b2CircleShape*>(shape);
-            safe = std::min(safe, c->m_radius - b2Distance(c->m_p, centre));
-        } else if (shape->GetType() == b2Shape::e_polygon) {
-            const auto* p = static_cast<const b2PolygonShape*>(shape);
-            for (int i = 0; i < p->m_count; ++i)
-                safe = std::min(safe, b2Dot(p->m_normals[i], p->m_vertices[i] - centre));
-        } else {
-            safe = 0;  // edges and chains: any motion may skip past them
-        }
-    }
-    return std::max(safe, 0.0f);
+    const bool areas = ForSolidShapes(
+        body,
+        [&](const b2CircleShape& c) {
+            safe = std::min(safe, c.m_radius - b2Distance(c.m_p, centre));
+        },
+        [&](const b2PolygonShape& p) {
+            for (int i = 0; i < p.m_count; ++i)
+                safe = std::min(safe, b2Dot(p.m_normals[i], p.m_vertices[i] - centre));
+        });
+    return areas ? std::max(safe, 0.0f) : 0.0f;  // any motion may skip past an edge
 }
 
 // How far a body's solid shapes reach from its centre.
 float Reach(const b2Body& body) {
     float reach = 0;
     const b2Vec2 centre = body.GetLocalCenter();
-    for (const b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) {
-        if (f->IsSensor()) continue;
-        const b2Shape* shape = f->GetShape();
-        if (shape->GetType() == b2Shape::e_circle) {
-            const auto* c = static_cast<const b2CircleShape*>(shape);
-            reach = std::max(reach, c->m_radius + b2Distance(c->m_p, centre));
-        } else if (shape->GetType() == b2Shape::e_polygon) {
-            const auto* p = static_cast<const b2PolygonShape*>(shape);
-            for (int i = 0; i < p->m_count; ++i)
-                reach = std::max(reach, p->m_radius + b2Distance(p->m_vertices[i], centre));
-        }
-    }
+    ForSolidShapes(
+        body,
+        [&](const b2CircleShape& c) {
+            reach = std::max(reach, c.m_radius + b2Distance(c.m_p, centre));
+        },
+        [&](const b2PolygonShape& p) {
+            for (int i = 0; i < p.m_count; ++i)
+                reach = std::max(reach, p.m_radius + b2Distance(p.m_vertices[i], centre));
+        });
     return reach;
 }
 
@@ -398,7 +394,7 @@ constexpr float kTouching = 0.5f * b2_polygonRadius;
 // cannot cross a surface, so the solver pushes the body back out on the side it came from: walls of
 // any thickness hold, and only fast bodies pay for a ray.
 void World2DImpl::sweep(Body2D& b, float dt) {
-    b2Body* body = b.body;
+    b2Body* body = b.body.get();
     b.swept = false;
     if (body->GetType() != b2_dynamicBody || !body->IsAwake() || !body->IsEnabled()) return;
     b.swept = true;
@@ -440,7 +436,7 @@ void World2DImpl::sweep(Body2D& b, float dt) {
 
 void World2DImpl::uncross(Body2D& b) {
     if (!b.swept) return;
-    b2Body* body = b.body;
+    b2Body* body = b.body.get();
     const b2Vec2 to = body->GetWorldCenter();
     const b2Vec2 moved = to - b.stepFrom;
     const float distance = moved.Length();
@@ -522,7 +518,7 @@ void World2DImpl::gather() {
 
 void World2DImpl::overlapPass() {
     for (Body2D* b : bodies) {
-        b2Body* body = b->body;
+        b2Body* body = b->body.get();
         if (body->GetType() != b2_kinematicBody || !body->IsEnabled()) continue;
         for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
             for (int32 child = 0; child < f->GetShape()->GetChildCount(); ++child) {

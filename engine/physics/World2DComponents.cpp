@@ -122,7 +122,7 @@ Rigidbody2D* Collider2D::attachedRigidbody() const {
 }
 bool Collider2D::OverlapPoint(Vec2 p) const {
     if (!impl_) return false;
-    for (b2Fixture* f : impl_->fixtures)
+    for (const phys::FixturePtr& f : impl_->fixtures)
         if (f->TestPoint(phys::B(p))) return true;
     return false;
 }
@@ -165,10 +165,7 @@ bool HingeJoint2D::isConnected() const {
     return impl_ && impl_->joint;
 }
 void HingeJoint2D::Refresh() {
-    if (impl_ && impl_->joint) {
-        impl_->world->world.DestroyJoint(impl_->joint);
-        impl_->joint = nullptr;
-    }
+    if (impl_) impl_->joint.reset();
 }
 void HingeJoint2D::OnEnable() {
     App::current().Get<PhysicsWorld2D>().impl().addJoint(this);

@@ -8,10 +8,12 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/physics/Contacts.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/physics/RecordPool.h"
 
 namespace eng {
 namespace phys {
@@ -37,6 +39,20 @@ inline float WrapPi(float a) {
     return a;
 }
 
+// Box2D's objects, each destroyed through what made it.
+struct DestroyBody {
+    void operator()(b2Body* b) const { b->GetWorld()->DestroyBody(b); }
+};
+struct DestroyFixture {
+    void operator()(b2Fixture* f) const { f->GetBody()->DestroyFixture(f); }
+};
+struct DestroyJoint {
+    void operator()(b2Joint* j) const { j->GetBodyA()->GetWorld()->DestroyJoint(j); }
+};
+using BodyPtr = std::unique_ptr<b2Body, DestroyBody>;
+using FixturePtr = std::unique_ptr<b2Fixture, DestroyFixture>;
+using JointPtr = std::unique_ptr<b2Joint, DestroyJoint>;
+
 // The data of a collider that its fixtures are built from.
 struct ShapeKey {
     bool trigger = false;
@@ -56,8 +72,8 @@ struct Shape2D {
     uint32_t slot = 0;
     Body2D* body = nullptr;    // null: the collider stands on its own static body
     b2Body* holder = nullptr;  // the Box2D body carrying the fixtures
-    b2Body* ownStatic = nullptr;
-    std::vector<b2Fixture*> fixtures;
+    BodyPtr ownStatic;
+    std::vector<FixturePtr> fixtures;  // after ownStatic: destroyed before the body they are on
     ShapeKey applied;
     Vec2 appliedScale;
     Vec2 appliedRelPos;
@@ -69,7 +85,7 @@ struct Shape2D {
 struct Body2D {
     Rigidbody2D* comp = nullptr;
     World2DImpl* world = nullptr;
-    b2Body* body = nullptr;
+    BodyPtr body;
     std::vector<Shape2D*> shapes;
     size_t index = 0;
     uint64_t version = 0;
@@ -91,7 +107,7 @@ struct Body2D {
 struct Joint2D {
     HingeJoint2D* comp = nullptr;
     World2DImpl* world = nullptr;
-    b2Joint* joint = nullptr;
+    JointPtr joint;  // null while it waits for its bodies, or when Box2D destroyed it with one
     size_t index = 0;
     // fields the live joint was made from
     Rigidbody2D* ownBody = nullptr;
@@ -106,9 +122,11 @@ struct World2DImpl : b2DestructionListener {
     b2World world{b2Vec2(0, -9.81f)};
     b2Body* ground = nullptr;
     ContactBook contacts{true, 4096};
-    std::vector<Body2D*> bodies;
-    std::vector<Shape2D*> shapes;
-    std::vector<Joint2D*> joints;
+    // After the world: destroyed before it, joints first and bodies last (the colliders'
+    // fixtures are on the bodies).
+    RecordPool<Body2D> bodies;
+    RecordPool<Shape2D> shapes;
+    RecordPool<Joint2D> joints;
     float lastDt = Time::kFixedDeltaTime;
 
     explicit World2DImpl(App& a);
@@ -146,6 +164,9 @@ struct World2DImpl : b2DestructionListener {
 
     // `quietly`: the collider was switched off, its contacts end without events.
     void removeShape(Collider2D* c, bool quietly = false);
+
+    // Takes a collider off the list of the body it is on.
+    void leaveBody(Shape2D& s);
 
     // Puts the collider's fixtures on its body (or on a static body of its own) and builds them.
     void attachShape(Shape2D* s);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/physics/ColliderRecords.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/World2DImpl.h"
 
@@ -116,55 +117,36 @@ bool GoodPolygon(const b2Vec2* v, int n) {
 }  // namespace
 
 void World2DImpl::addShape(Collider2D* c) {
-    auto* s = new Shape2D;
-    s->comp = c;
-    s->world = this;
-    s->slot = contacts.addCollider(c, &c->object());
-    s->index = shapes.size();
-    shapes.push_back(s);
-    c->impl_ = s;
-    attachShape(s);
+    attachShape(ColliderRecords::Enter(*this, shapes, c));
 }
 
 void World2DImpl::removeShape(Collider2D* c, bool quietly) {
-    Shape2D* s = c->impl_;
-    if (!s) return;
-    if (quietly)
-        contacts.dropContacts(s->slot);
-    else
-        contacts.endContacts(s->slot);
-    destroyFixtures(*s);
-    if (s->body) {
-        auto& list = s->body->shapes;
-        list.erase(std::remove(list.begin(), list.end(), s), list.end());
-        s->body->massDirty = true;
-    }
-    if (s->ownStatic) world.DestroyBody(s->ownStatic);
-    contacts.releaseCollider(s->slot);
-    SwapErase(shapes, s);
-    c->impl_ = nullptr;
-    delete s;
+    // Its own static body, if any, goes with the record.
+    ColliderRecords::Leave(contacts, shapes, c, quietly, [this](Shape2D& s) {
+        destroyFixtures(s);
+        leaveBody(s);
+    });
+}
+
+void World2DImpl::leaveBody(Shape2D& s) {
+    if (!s.body) return;
+    auto& list = s.body->shapes;
+    list.erase(std::remove(list.begin(), list.end(), &s), list.end());
+    s.body->massDirty = true;
+    s.body = nullptr;
 }
 
 void World2DImpl::attachShape(Shape2D* s) {
     destroyFixtures(*s);
-    if (s->body) {
-        auto& list = s->body->shapes;
-        list.erase(std::remove(list.begin(), list.end(), s), list.end());
-        s->body->massDirty = true;
-        s->body = nullptr;
-    }
+    leaveBody(*s);
     Rigidbody2D* rb = FindBodyInWorld<Rigidbody2D>(*s->comp);
     Transform& tf = s->comp->object().transform();
     if (rb) {
-        if (s->ownStatic) {
-            world.DestroyBody(s->ownStatic);
-            s->ownStatic = nullptr;
-        }
+        s->ownStatic.reset();
         s->body = rb->impl_;
         s->body->shapes.push_back(s);
         s->body->massDirty = true;
-        s->holder = s->body->body;
+        s->holder = s->body->body.get();
         contacts.setBodyObject(s->slot, &rb->object());
     } else {
         Vec3 p = tf.position();
@@ -173,19 +155,17 @@ void World2DImpl::attachShape(Shape2D* s) {
             def.type = b2_staticBody;
             def.position = {p.x, p.y};
             def.angle = ZAngle(tf.rotation());
-            s->ownStatic = world.CreateBody(&def);
+            s->ownStatic.reset(world.CreateBody(&def));
         } else {
             s->ownStatic->SetTransform({p.x, p.y}, ZAngle(tf.rotation()));
         }
-        s->holder = s->ownStatic;
+        s->holder = s->ownStatic.get();
         contacts.setBodyObject(s->slot, nullptr);
     }
     buildFixtures(*s);
 }
 
 void World2DImpl::destroyFixtures(Shape2D& s) {
-    for (b2Fixture* f : s.fixtures)
-        s.holder->DestroyFixture(f);
     s.fixtures.clear();
 }
 
@@ -220,7 +200,7 @@ void World2DImpl::buildFixtures(Shape2D& s) {
         b2PolygonShape poly;
         poly.Set(v, n);
         fd.shape = &poly;
-        s.fixtures.push_back(s.holder->CreateFixture(&fd));
+        s.fixtures.emplace_back(s.holder->CreateFixture(&fd));
     };
     switch (c.kind()) {
         case Collider2D::Kind::Box: {
@@ -239,7 +219,7 @@ void World2DImpl::buildFixtures(Shape2D& s) {
             circle.m_p = toBody({0, 0});
             circle.m_radius = r;
             fd.shape = &circle;
-            s.fixtures.push_back(s.holder->CreateFixture(&fd));
+            s.fixtures.emplace_back(s.holder->CreateFixture(&fd));
             break;
         }
         case Collider2D::Kind::Polygon: {
@@ -267,7 +247,7 @@ void World2DImpl::buildFixtures(Shape2D& s) {
                 edge.SetTwoSided(a, b);
                 edge.m_radius = std::max(e.edgeRadius, b2_polygonRadius);
                 fd.shape = &edge;
-                s.fixtures.push_back(s.holder->CreateFixture(&fd));
+                s.fixtures.emplace_back(s.holder->CreateFixture(&fd));
             }
             break;
         }
@@ -302,8 +282,7 @@ void World2DImpl::syncShape(Shape2D& s) {
     bool ownBody = s.body && &c.object() == &s.body->comp->object();
     if (!ownBody) {
         // Re-parented under (or away from) a body: move onto the body it belongs to now.
-        Rigidbody2D* rb = FindBodyInWorld<Rigidbody2D>(c);
-        if ((rb ? rb->impl_ : nullptr) != s.body) {
+        if (ColliderRecords::BelongsElsewhere<Rigidbody2D>(s)) {
             attachShape(&s);
             return;
         }

@@ -31,21 +31,13 @@ World3DImpl::World3DImpl(App& a) : app(a) {
 
 World3DImpl::~World3DImpl() {
     contacts.tearDown();
-    for (Shape3D* s : shapes) {
-        if (s->object) {
-            world.removeCollisionObject(s->object);
-            delete s->object;
-        }
-        delete s->shape;
+    for (Shape3D* s : shapes)
         s->comp->impl_ = nullptr;
-        delete s;
-    }
-    for (Body3D* b : bodies) {
-        if (b->added) world.removeRigidBody(b->rb);
-        delete b->rb;
+    for (Body3D* b : bodies)
         b->comp->impl_ = nullptr;
-        delete b;
-    }
+    // The colliders' objects and shapes first, then the bodies whose compounds held them.
+    shapes.clear();
+    bodies.clear();
 }
 
 btTransform World3DImpl::PoseOf(const Transform& tf) {
@@ -53,20 +45,18 @@ btTransform World3DImpl::PoseOf(const Transform& tf) {
 }
 
 void World3DImpl::addBody(Rigidbody* r) {
-    auto* b = new Body3D;
+    Body3D* b = bodies.make();
     b->comp = r;
     b->world = this;
     btRigidBody::btRigidBodyConstructionInfo info(r->isKinematic() ? 0 : r->mass, nullptr,
                                                   &placeholder);
-    b->rb = new btRigidBody(info);
+    b->rb = MakeInWorld<btRigidBody>(world, info);
     b->rb->setUserIndex(kTagBody);
     b->rb->setUserPointer(b);
     b->rb->setWorldTransform(PoseOf(r->object().transform()));
     b->rb->setInterpolationWorldTransform(b->rb->getWorldTransform());
     b->rb->setActivationState(DISABLE_DEACTIVATION);
     b->version = r->object().transform().poseVersion();
-    b->index = bodies.size();
-    bodies.push_back(b);
     r->impl_ = b;
     for (Collider* c : r->object().GetComponentsInChildren<Collider>(true))
         if (c->impl_ && c->attachedRigidbody() == r) attachShape(c->impl_);
@@ -84,14 +74,12 @@ void World3DImpl::removeBody(Rigidbody* r) {
     r->velocity_ = V(b->rb->getLinearVelocity());
     r->angularVelocity_ = V(b->rb->getAngularVelocity());
     r->impl_ = nullptr;
-    if (b->added) world.removeRigidBody(b->rb);
+    if (b->added) world.removeRigidBody(b->rb.get());
     std::vector<Shape3D*> moved = b->solids;
     moved.insert(moved.end(), b->triggers.begin(), b->triggers.end());
     for (Shape3D* s : moved)
         detachShape(*s);
-    delete b->rb;
-    SwapErase(bodies, b);
-    delete b;
+    bodies.destroy(b);
     for (Shape3D* s : moved)
         attachShape(s);
 }
@@ -101,9 +89,9 @@ void World3DImpl::rebuildCompound(Body3D& b) {
     while (b.compound.getNumChildShapes() > 0)
         b.compound.removeChildShapeByIndex(0);
     for (Shape3D* s : b.solids)
-        b.compound.addChildShape(s->local, s->shape);
+        b.compound.addChildShape(s->local, s->shape.get());
     if (b.added) {
-        world.removeRigidBody(b.rb);
+        world.removeRigidBody(b.rb.get());
         b.added = false;
     }
     b.rb->setCollisionShape(b.solids.empty() ? static_cast<btCollisionShape*>(&placeholder)
@@ -129,7 +117,7 @@ btVector3 World3DImpl::innerExtent(Body3D& b) {
 void World3DImpl::addToWorld(Body3D& b) {
     int group = btBroadphaseProxy::DefaultFilter, mask = btBroadphaseProxy::AllFilter;
     if (b.solids.empty()) group = mask = 0;  // a body without solid colliders meets nothing
-    world.addRigidBody(b.rb, group, mask);
+    world.addRigidBody(b.rb.get(), group, mask);
     b.added = true;
     applyGravity(b);
 }
@@ -195,7 +183,7 @@ void World3DImpl::applySettings(Body3D& b, bool force) {
         if (b.compoundDirty) {
             rebuildCompound(b);
         } else {
-            if (b.added) world.removeRigidBody(b.rb);
+            if (b.added) world.removeRigidBody(b.rb.get());
             b.added = false;
             updateMass(b);
             addToWorld(b);

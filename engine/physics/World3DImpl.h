@@ -9,10 +9,13 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/physics/Contacts.h"
 #include "engine/physics/Physics3D.h"
+#include "engine/physics/RecordPool.h"
 
 namespace eng {
 namespace phys {
@@ -52,6 +55,21 @@ inline Vec3 Abs(Vec3 v) {
 // Only the bounds grow: the surfaces that collide and that rays hit stay where they are.
 constexpr float kBoundsSkin = 0.5f * PhysicsWorld3D::kContactSkin;
 
+// A collision object or rigid body leaves its world before it is deleted.
+struct RemoveAndDelete {
+    btCollisionWorld* world = nullptr;
+    void operator()(btCollisionObject* o) const {
+        if (o->getBroadphaseHandle()) world->removeCollisionObject(o);
+        std::default_delete<btCollisionObject>()(o);
+    }
+};
+template <class T>
+using InWorld = std::unique_ptr<T, RemoveAndDelete>;
+template <class T, class... Args>
+InWorld<T> MakeInWorld(btCollisionWorld& world, Args&&... args) {
+    return InWorld<T>(std::make_unique<T>(std::forward<Args>(args)...).release(), {&world});
+}
+
 struct Body3D;
 
 struct Shape3D {
@@ -59,9 +77,9 @@ struct Shape3D {
     World3DImpl* world = nullptr;
     uint32_t slot = 0;
     size_t index = 0;
-    Body3D* body = nullptr;               // the body it moves with
-    btCollisionShape* shape = nullptr;    // owned
-    btCollisionObject* object = nullptr;  // own object: static collider, or trigger on a body
+    Body3D* body = nullptr;  // the body it moves with
+    std::unique_ptr<btCollisionShape> shape;
+    InWorld<btCollisionObject> object;  // own object: static collider, or trigger on a body
     btTransform local = btTransform::getIdentity();  // pose in the body's frame
     ShapeKey3 applied;
     Vec3 appliedScale{1, 1, 1};
@@ -77,8 +95,8 @@ struct Shape3D {
 struct Body3D {
     Rigidbody* comp = nullptr;
     World3DImpl* world = nullptr;
-    btRigidBody* rb = nullptr;
     btCompoundShape compound{true, 4};
+    InWorld<btRigidBody> rb;         // after its shape: leaves the world before the compound goes
     std::vector<Shape3D*> solids;    // compound children in order
     std::vector<Shape3D*> triggers;  // own objects that follow the body
     size_t index = 0;
@@ -102,8 +120,8 @@ struct World3DImpl {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     btSphereShape placeholder{0.001f};
     ContactBook contacts{false, 1024};
-    std::vector<Body3D*> bodies;
-    std::vector<Shape3D*> shapes;
+    RecordPool<Body3D> bodies;
+    RecordPool<Shape3D> shapes;
     Vec3 gravity{0, -9.81f, 0};
 
     explicit World3DImpl(App& a);

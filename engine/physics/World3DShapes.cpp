@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <utility>
 
+#include "engine/physics/ColliderRecords.h"
 #include "engine/physics/Physics3D.h"
 #include "engine/physics/World3DImpl.h"
 
@@ -64,37 +67,16 @@ struct Skinned : Shape {
 }  // namespace
 
 void World3DImpl::addShape(Collider* c) {
-    auto* s = new Shape3D;
-    s->comp = c;
-    s->world = this;
-    s->slot = contacts.addCollider(c, &c->object());
-    s->index = shapes.size();
-    shapes.push_back(s);
-    c->impl_ = s;
-    attachShape(s);
+    attachShape(ColliderRecords::Enter(*this, shapes, c));
 }
 
 void World3DImpl::removeShape(Collider* c, bool quietly) {
-    Shape3D* s = c->impl_;
-    if (!s) return;
-    if (quietly)
-        contacts.dropContacts(s->slot);
-    else
-        contacts.endContacts(s->slot);
-    detachShape(*s);
-    delete s->shape;
-    contacts.releaseCollider(s->slot);
-    SwapErase(shapes, s);
-    c->impl_ = nullptr;
-    delete s;
+    // Its shape goes with the record, once no body's compound holds it.
+    ColliderRecords::Leave(contacts, shapes, c, quietly, [this](Shape3D& s) { detachShape(s); });
 }
 
 void World3DImpl::detachShape(Shape3D& s) {
-    if (s.object) {
-        world.removeCollisionObject(s.object);
-        delete s.object;
-        s.object = nullptr;
-    }
+    s.object.reset();
     if (s.body) {
         auto& solids = s.body->solids;
         auto& triggers = s.body->triggers;
@@ -116,8 +98,6 @@ void World3DImpl::buildShape(Shape3D& s) {
     Vec3 sc = BuildScale(s, Abs(tf.lossyScale()));
     s.appliedScale = sc;
     s.sized = true;
-    delete s.shape;
-    s.shape = nullptr;
     s.kind = c.kind();
     Vec3 center;
     switch (c.kind()) {
@@ -127,16 +107,16 @@ void World3DImpl::buildShape(Shape3D& s) {
             Vec3 h = Abs(b.size.scaled(sc)) * 0.5f;
             h = {std::max(h.x, 1e-3f), std::max(h.y, 1e-3f), std::max(h.z, 1e-3f)};
             s.half = h;
-            auto* box = new Skinned<btBoxShape>(B(h));
+            auto box = std::make_unique<Skinned<btBoxShape>>(B(h));
             box->setMargin(kBoxMargin);
-            s.shape = box;
+            s.shape = std::move(box);
             break;
         }
         case Collider::Kind::Sphere: {
             auto& sp = static_cast<SphereCollider&>(c);
             center = sp.center;
             s.radius = std::max(1e-3f, std::fabs(sp.radius) * std::max(sc.x, std::max(sc.y, sc.z)));
-            s.shape = new Skinned<btSphereShape>(s.radius);
+            s.shape = std::make_unique<Skinned<btSphereShape>>(s.radius);
             break;
         }
         case Collider::Kind::Capsule: {
@@ -153,15 +133,15 @@ void World3DImpl::buildShape(Shape3D& s) {
             s.halfLine = line / 2;
             s.axis = axis;
             if (axis == 0)
-                s.shape = new Skinned<btCapsuleShapeX>(r, line);
+                s.shape = std::make_unique<Skinned<btCapsuleShapeX>>(r, line);
             else if (axis == 2)
-                s.shape = new Skinned<btCapsuleShapeZ>(r, line);
+                s.shape = std::make_unique<Skinned<btCapsuleShapeZ>>(r, line);
             else
-                s.shape = new Skinned<btCapsuleShape>(r, line);
+                s.shape = std::make_unique<Skinned<btCapsuleShape>>(r, line);
             break;
         }
         default:
-            s.shape = new btSphereShape(1e-3f);
+            s.shape = std::make_unique<btSphereShape>(1e-3f);
             break;
     }
     // World pose of the shape: the object's pose with the centre offset.
@@ -174,8 +154,8 @@ void World3DImpl::buildShape(Shape3D& s) {
         s.local = btTransform::getIdentity();
     }
     if (!s.body || c.isTrigger) {
-        s.object = new btCollisionObject;
-        s.object->setCollisionShape(s.shape);
+        s.object = MakeInWorld<btCollisionObject>(world);
+        s.object->setCollisionShape(s.shape.get());
         s.object->setUserIndex(kTagShape);
         s.object->setUserPointer(&s);
         s.object->setWorldTransform(s.body ? s.body->rb->getWorldTransform() * s.local : worldPose);
@@ -185,14 +165,14 @@ void World3DImpl::buildShape(Shape3D& s) {
             flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
             s.object->setActivationState(DISABLE_DEACTIVATION);
             s.object->setCollisionFlags(flags);
-            s.object->setIgnoreCollisionCheck(s.body->rb, true);
-            s.body->rb->setIgnoreCollisionCheck(s.object, true);
-            world.addCollisionObject(s.object, btBroadphaseProxy::DefaultFilter,
+            s.object->setIgnoreCollisionCheck(s.body->rb.get(), true);
+            s.body->rb->setIgnoreCollisionCheck(s.object.get(), true);
+            world.addCollisionObject(s.object.get(), btBroadphaseProxy::DefaultFilter,
                                      btBroadphaseProxy::AllFilter);
         } else {
             flags |= btCollisionObject::CF_STATIC_OBJECT;
             s.object->setCollisionFlags(flags);
-            world.addCollisionObject(s.object, btBroadphaseProxy::StaticFilter,
+            world.addCollisionObject(s.object.get(), btBroadphaseProxy::StaticFilter,
                                      btBroadphaseProxy::AllFilter);
         }
     }
@@ -231,8 +211,7 @@ void World3DImpl::syncShape(Shape3D& s) {
     if (v == s.version) return;
     if (!s.body || &s.comp->object() != &s.body->comp->object()) {
         // Re-parented under (or away from) a body: move onto the body it belongs to now.
-        Rigidbody* rb = FindBodyInWorld<Rigidbody>(*s.comp);
-        if ((rb ? rb->impl_ : nullptr) != s.body) {
+        if (ColliderRecords::BelongsElsewhere<Rigidbody>(s)) {
             rebuildShape(s);
             return;
         }
@@ -246,7 +225,7 @@ void World3DImpl::syncShape(Shape3D& s) {
         Pose pose = tf.worldPose();
         btTransform t(B(pose.rotation), B(pose.TransformPoint(s.applied.center)));
         s.object->setWorldTransform(t);
-        world.updateSingleAabb(s.object);
+        world.updateSingleAabb(s.object.get());
     } else if (&s.comp->object() != &s.body->comp->object()) {
         // A child collider: rebuild only when it moved relative to its body.
         s.version = v;

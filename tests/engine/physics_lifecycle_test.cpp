@@ -243,3 +243,96 @@ TEST_F(PhysicsLifecycle, HeroFloorCycle) {
 }  // namespace
 
 ENG_COMPONENT(FloorRules)
+
+namespace {
+
+// A chain of hinged links lying on a floor loses its second link when it lands, from the floor's
+// contact handler, in each way a level takes a body away; the world's records and Box2D's bodies
+// and joints stay consistent through later steps and the app's end (the sanitizer build checks
+// the memory).
+enum class Loss { DestroyObject, DisableObject, DisableBody, DestroyBody, DestroyJoint };
+
+class Breaker : public eng::Component {
+public:
+    Object* victim = nullptr;
+    Loss loss = Loss::DestroyObject;
+    void OnCollisionEnter2D(const eng::Collision&) override {
+        if (!victim) return;
+        switch (loss) {
+            case Loss::DestroyObject:
+                eng::Destroy(victim);
+                break;
+            case Loss::DisableObject:
+                victim->SetActive(false);
+                break;
+            case Loss::DisableBody:
+                victim->GetComponent<eng::Rigidbody2D>()->setEnabled(false);
+                break;
+            case Loss::DestroyBody:
+                eng::Destroy(victim->GetComponent<eng::Rigidbody2D>());
+                break;
+            case Loss::DestroyJoint:
+                eng::Destroy(victim->GetComponent<eng::HingeJoint2D>());
+                break;
+        }
+        victim = nullptr;
+    }
+    static void Reflect(eng::TypeBuilder<Breaker>&) {}
+};
+
+TEST_F(PhysicsLifecycle, HingedChainLosesALinkInAContactHandler) {
+    struct Case {
+        Loss loss;
+        int bodies, colliders;     // left in the 2D world, the floor's collider included
+        bool ownHinge, nextHinge;  // the lost link's own hinge and the next link's, afterwards
+    };
+    const Case cases[] = {
+        {Loss::DestroyObject, 3, 4, false, false}, {Loss::DisableObject, 3, 4, false, false},
+        {Loss::DisableBody, 3, 5, false, false},   {Loss::DestroyBody, 3, 5, false, false},
+        {Loss::DestroyJoint, 4, 5, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.loss));
+        app.reset();  // the last case's world goes away with its chain in it
+        app = std::make_unique<eng::App>(testsupport::DefaultOptions());
+        Object* floor = Box2D("Floor", Kind::Static, {0, -0.5f}, {20, 1});
+        std::vector<Object*> links;
+        eng::Rigidbody2D* previous = nullptr;
+        for (int i = 0; i < 4; ++i) {
+            Object* link = eng::CreateObject("Link");
+            link->transform().setPosition({static_cast<float>(i), 0.6f, 0});
+            auto* rb = link->AddComponent<eng::Rigidbody2D>();
+            link->AddComponent<eng::CircleCollider2D>()->radius = 0.5f;
+            auto* hinge = link->AddComponent<eng::HingeJoint2D>();
+            hinge->anchor = {-0.5f, 0};
+            hinge->connectedBody = previous;
+            previous = rb;
+            links.push_back(link);
+        }
+        auto* breaker = floor->AddComponent<Breaker>();
+        breaker->victim = links[1];
+        breaker->loss = c.loss;
+        Steps(*app, 30);
+        ASSERT_EQ(breaker->victim, nullptr) << "the chain never landed";
+        auto& world = app->Get<eng::PhysicsWorld2D>();
+        EXPECT_EQ(world.bodyCount(), c.bodies);
+        EXPECT_EQ(world.colliderCount(), c.colliders);
+        if (c.loss != Loss::DestroyObject && c.loss != Loss::DestroyJoint) {
+            auto* own = links[1]->GetComponent<eng::HingeJoint2D>();
+            EXPECT_EQ(own->isConnected(), c.ownHinge);
+        }
+        EXPECT_EQ(links[2]->GetComponent<eng::HingeJoint2D>()->isConnected(), c.nextHinge);
+        EXPECT_TRUE(links[3]->GetComponent<eng::HingeJoint2D>()->isConnected());
+        // Brought back, the link takes its place in the chain again.
+        if (c.loss == Loss::DisableObject) {
+            links[1]->SetActive(true);
+            Steps(*app, 2);
+            EXPECT_EQ(world.bodyCount(), 4);
+            EXPECT_TRUE(links[2]->GetComponent<eng::HingeJoint2D>()->isConnected());
+        }
+    }
+}
+
+}  // namespace
+
+ENG_COMPONENT(Breaker)
