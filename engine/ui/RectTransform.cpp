@@ -77,11 +77,6 @@ void RectTransform::Awake() {
     LayoutSelf();
 }
 
-RectTransform* RectTransform::parentRect() const {
-    Transform* p = object().transform().parent();
-    return p ? p->object().GetComponent<RectTransform>() : nullptr;
-}
-
 Vec2 RectTransform::parentSize() const {
     Transform* p = object().transform().parent();
     if (!p) return {0, 0};
@@ -159,14 +154,6 @@ void RectTransform::LayoutSelf() {
     anchored_.hasSynced = true;
 }
 
-void RectTransform::setAnchorMin(Vec2 v) {
-    anchorMin_.value = v;
-    Relayout();
-}
-void RectTransform::setAnchorMax(Vec2 v) {
-    anchorMax_.value = v;
-    Relayout();
-}
 void RectTransform::setAnchors(Vec2 min, Vec2 max) {
     anchorMin_.value = min;
     anchorMax_.value = max;
