@@ -80,8 +80,6 @@ public:
     const std::string& defaultState() const { return defaultState_; }
     bool hasState(const std::string& state) const;
     bool hasTrigger(const std::string& trigger) const;
-    std::vector<std::string> stateNames() const;
-    std::vector<std::string> triggerNames() const;
     const AnimParams& parameters() const { return params_; }
 
     struct Impl;

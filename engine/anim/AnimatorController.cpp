@@ -130,18 +130,6 @@ bool AnimatorController::hasState(const std::string& state) const {
 bool AnimatorController::hasTrigger(const std::string& trigger) const {
     return impl_->byTrigger.count(trigger) > 0;
 }
-std::vector<std::string> AnimatorController::stateNames() const {
-    std::vector<std::string> out;
-    for (auto& s : impl_->states)
-        out.push_back(s.name);
-    return out;
-}
-std::vector<std::string> AnimatorController::triggerNames() const {
-    std::vector<std::string> out;
-    for (auto& t : impl_->transitions)
-        if (std::find(out.begin(), out.end(), t.trigger) == out.end()) out.push_back(t.trigger);
-    return out;
-}
 
 namespace {
 

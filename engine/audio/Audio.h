@@ -55,8 +55,6 @@ public:
     static AudioClipPtr Get(const std::string& name);
     static bool Has(const std::string& name);
     static const std::vector<std::string>& Names();
-    // Synthesizes every clip now, instead of on first use.
-    static void Prepare();
 };
 
 // Field type for clips in scene files: the clip's name as a string, or null for none.
@@ -145,7 +143,6 @@ public:
     int playCount(const std::string& clipName) const;
     void clearRecords();
     void setMasterVolume(float v);
-    float masterVolume() const;
     // Holds every sounding channel where it is (window unfocused, app in the background); the
     // game's clock stops too, so nothing is skipped.
     void setPaused(bool on);

@@ -121,7 +121,6 @@ struct Color {
     constexpr Color(float r_, float g_, float b_, float a_ = 1) : r(r_), g(g_), b(b_), a(a_) {}
     constexpr bool operator==(const Color&) const = default;
     static constexpr Color White() { return {1, 1, 1, 1}; }
-    static constexpr Color Black() { return {0, 0, 0, 1}; }
     static constexpr Color Clear() { return {0, 0, 0, 0}; }
     Color withAlpha(float na) const { return {r, g, b, na}; }
     static Color Lerp(Color a, Color b, float t) {

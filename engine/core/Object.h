@@ -114,8 +114,6 @@ public:
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const;
 
-    uint8_t hooks() const { return hooks_; }
-
 private:
     friend class Object;
     friend class Scene;
@@ -135,8 +133,6 @@ private:
 
 public:
     static void Reflect(TypeBuilder<Component>&) {}
-    // Engine bookkeeping.
-    int& hostedRoutineCount() { return hostedRoutines_; }
 };
 
 template <class T>
@@ -180,7 +176,6 @@ public:
     Vec3 localPosition() const { return localPosition_; }
     Quat localRotation() const { return localRotation_; }
     Vec3 localScale() const { return localScale_; }
-    Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     void setLocalPosition(Vec3 p);
     void setLocalRotation(Quat q);
     void setLocalEulerAngles(Vec3 deg) { setLocalRotation(Quat::Euler(deg)); }
@@ -367,8 +362,6 @@ public:
     uint64_t creationSeq() const { return seq_; }
     // Recomputes active-in-hierarchy from the parent (or the scene, for a root).
     void refreshFromParent();
-    bool everActive() const { return everActive_; }
-    void markDestroyPending() { destroyPending_ = true; }
     void setDontDestroyOnLoad() { dontDestroyOnLoad_ = true; }
 };
 

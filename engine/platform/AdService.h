@@ -71,15 +71,12 @@ public:
     // ---- test and script hooks ----
     // Ads on (default) or off: with ads off every load fails.
     void setAdsAvailable(bool on) { adsAvailable_ = on; }
-    bool adsAvailable() const { return adsAvailable_; }
     // Reports an earned reward at once; a playing video is finished with it and closes.
     void GrantRewardNow();
     // The viewer leaves the playing video early: it closes without a reward.
     void CloseVideoNow();
     // With failShow set, ShowRewardedVideo fails (and uses the loaded video up).
     void setFailShow(bool fail) { failShow_ = fail; }
-    void setLoadDelay(float seconds) { loadDelay_ = seconds; }
-    void setShowDuration(float seconds) { showDuration_ = seconds; }
     void setReward(AdReward reward) { reward_ = std::move(reward); }
 
     int loadRequestCount() const { return loadRequests_; }

@@ -33,7 +33,6 @@ public:
     void SetCollectionEnabled(bool on);
     // Empty: events stay in memory only.
     void setLogFile(std::string path) { logFile_ = std::move(path); }
-    const std::string& logFile() const { return logFile_; }
     bool collectionEnabled() const { return collectionEnabled_; }
     // Recorded only while collection is on.
     void LogEvent(const std::string& name,

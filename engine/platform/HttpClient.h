@@ -79,7 +79,6 @@ public:
 
     // Off by default: only 127.0.0.0/8, ::1 and "localhost" are reached.
     void setRemoteAllowed(bool on) { remoteAllowed_ = on; }
-    bool remoteAllowed() const { return remoteAllowed_; }
     void setDefaultLimits(const HttpLimits& limits) { defaults_ = limits; }
     const HttpLimits& defaultLimits() const { return defaults_; }
     size_t runningCount() const { return running_.size(); }

@@ -30,9 +30,6 @@ void AppendText(const pugi::xml_node& n, std::string& out) {
 bool XmlNode::isElement() const {
     return Node(node_).type() == pugi::node_element;
 }
-bool XmlNode::isComment() const {
-    return Node(node_).type() == pugi::node_comment;
-}
 std::string XmlNode::name() const {
     return isElement() ? Node(node_).name() : "";
 }

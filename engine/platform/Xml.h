@@ -18,7 +18,6 @@ public:
     XmlNode() = default;
     explicit operator bool() const { return node_ != nullptr; }
     bool isElement() const;
-    bool isComment() const;
     // Element name; empty for other nodes.
     std::string name() const;
     XmlNode firstChild() const;

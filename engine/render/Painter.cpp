@@ -103,20 +103,6 @@ int Painter::segmentsFor(float r) const {
 
 // ---- filled shapes ----
 
-void Painter::triangle(Vec2 a, Vec2 b, Vec2 c, Color color) {
-    triangle(a, b, c, color, color, color);
-}
-
-void Painter::triangle(Vec2 a, Vec2 b, Vec2 c, Color ca, Color cb, Color cc) {
-    if (!backend_) return;
-    use(TextureHandle{}, Blend::Alpha);
-    Vec2 uv = solidUv();
-    int i = add(a, ca, uv);
-    add(b, cb, uv);
-    add(c, cc, uv);
-    tri(i, i + 1, i + 2);
-}
-
 void Painter::quad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Color color) {
     quad(a, b, c, d, color, color, color, color);
 }
@@ -140,13 +126,6 @@ void Painter::rect(const Rect& r, Color color) {
 void Painter::rectGradient(const Rect& r, Color top, Color bottom) {
     quad({r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}, top, top, bottom,
          bottom);
-}
-
-void Painter::rectOutline(const Rect& r, float t, Color color) {
-    rect({r.x, r.y, r.w, t}, color);
-    rect({r.x, r.y + r.h - t, r.w, t}, color);
-    rect({r.x, r.y + t, t, r.h - 2 * t}, color);
-    rect({r.x + r.w - t, r.y + t, t, r.h - 2 * t}, color);
 }
 
 // A fan around `center`: rim points on the ellipse `radii` turned by `angle`, from `fromRad` to
@@ -204,8 +183,7 @@ void Painter::sector(Vec2 center, float radius, float fromRad, float toRad, Colo
     if (!backend_) return;
     use(TextureHandle{}, Blend::Alpha);
     Vec2 uv = solidUv();
-    int segs =
-        ClampToInt(segmentsFor(radius) * std::fabs(toRad - fromRad) / (2 * kPi), 2, 4096);
+    int segs = ClampToInt(segmentsFor(radius) * std::fabs(toRad - fromRad) / (2 * kPi), 2, 4096);
     fan(center, color, {radius, radius}, 0, color, fromRad, toRad, segs, uv, uv);
 }
 
@@ -214,7 +192,8 @@ void Painter::arc(Vec2 center, float radius, float thickness, float fromRad, flo
     if (!backend_ || radius <= 0 || thickness <= 0) return;
     use(TextureHandle{}, Blend::Alpha);
     Vec2 uv = solidUv();
-    int segs = ClampToInt(segmentsFor(radius) * std::fabs(toRad - fromRad) / (2 * kPi) + 1, 2, 4096);
+    int segs =
+        ClampToInt(segmentsFor(radius) * std::fabs(toRad - fromRad) / (2 * kPi) + 1, 2, 4096);
     float ri = std::max(0.0f, radius - thickness / 2), ro = radius + thickness / 2;
     int first = static_cast<int>(vertices_.size());
     for (int s = 0; s <= segs; ++s) {
@@ -535,10 +514,6 @@ void Painter::popClip() {
 
 // ---- world helpers ----
 
-void Painter::worldCircle(Vec2 center, float radius, Color color) {
-    circle(toScreen(center), toPixels(radius), color);
-}
-
 void Painter::worldRect(Vec2 center, Vec2 size, float angleDeg, Color color) {
     float a = angleDeg * kDeg2Rad, ca = std::cos(a), sa = std::sin(a);
     Vec2 h = size / 2;
@@ -550,10 +525,6 @@ void Painter::worldRect(Vec2 center, Vec2 size, float angleDeg, Color color) {
         s[i] = toScreen(w);
     }
     quad(s[0], s[1], s[2], s[3], color);
-}
-
-void Painter::worldLine(Vec2 a, Vec2 b, float width, Color color) {
-    line(toScreen(a), toScreen(b), toPixels(width), color);
 }
 
 }  // namespace eng

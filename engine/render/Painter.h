@@ -37,14 +37,11 @@ public:
     Painter& operator=(const Painter&) = delete;
 
     // ---- window pixels ----
-    void triangle(Vec2 a, Vec2 b, Vec2 c, Color color);
-    void triangle(Vec2 a, Vec2 b, Vec2 c, Color ca, Color cb, Color cc);
     // Corners in order around the quad.
     void quad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Color color);
     void quad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Color ca, Color cb, Color cc, Color cd);
     void rect(const Rect& r, Color color);
     void rectGradient(const Rect& r, Color top, Color bottom);
-    void rectOutline(const Rect& r, float thickness, Color color);
     void roundedRect(const Rect& r, float radius, Color color);
     void roundedRectGradient(const Rect& r, float radius, Color top, Color bottom);
     void roundedRectOutline(const Rect& r, float radius, float thickness, Color color);
@@ -106,13 +103,10 @@ public:
     Vec2 toScreen(Vec3 world) const { return camera_->WorldToScreen(world); }
     Vec2 toScreen(Vec2 world) const { return camera_->WorldToScreen(Vec3{world, 0}); }
     float toPixels(float worldLength) const { return worldLength * camera_->pixelsPerUnit(); }
-    void worldCircle(Vec2 center, float radius, Color color);
     void worldRect(Vec2 center, Vec2 size, float angleDeg, Color color);
-    void worldLine(Vec2 a, Vec2 b, float width, Color color);
 
     // Soft 1-pixel edges on filled shapes (on by default). Off for shapes drawn inside others.
     void setAntialias(bool on) { antialias_ = on; }
-    bool antialias() const { return antialias_; }
 
     // Sends what is batched to the device.
     void flush();

@@ -48,7 +48,6 @@ public:
     bool Open(const RenderSettings& settings = {});
     // Closes the window or picture; textures keep their handles for the next Open.
     void Close();
-    bool isOpen() const;
     bool isHeadless() const;
     // "software", "opengl", ... of the device renderer in use.
     std::string backendName() const;
@@ -63,12 +62,9 @@ public:
 
     // Draw the scene's looks as the world pass (on by default).
     void setDrawScene(bool on);
-    // Show helpers that are invisible in play (path switches, bounds), faintly.
-    void setShowHelpers(bool on);
-    bool showHelpers() const;
-    // Draw in LateFrame of every frame. By default a window draws every frame and a headless
-    // renderer draws on demand (Render, SaveScreenshot, ReadPixel of a frame not drawn yet).
-    void setAutoRender(bool on);
+    // A window draws in LateFrame of every frame; a headless renderer draws on demand (Render,
+    // SaveScreenshot, ReadPixel of a frame not drawn yet). Helpers that are invisible in play
+    // (path switches, bounds) show, faintly, where a ViewSettings asks for them.
 
     // Draws one frame now (scene and passes) without presenting it.
     void Render();

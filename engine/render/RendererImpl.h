@@ -86,8 +86,6 @@ struct Renderer::Impl : Painter::Backend {
     std::vector<Pass> passes;
     int nextPass = 1;
     bool drawScene = true;
-    bool showHelpers = false;
-    int autoRender = -1;  // -1: window draws every frame, headless on demand
     Painter painter;
     SceneDraw scene;
     int lastCalls = 0, lastTris = 0;

@@ -96,7 +96,7 @@ void FillInstance(const Look& look, LookInstance& d, float time, bool helpers) {
     d.seed = look.seed();
 }
 
-void SceneDraw::Draw(Painter& p, App& app, bool helpers, Renderer& renderer) {
+void SceneDraw::Draw(Painter& p, App& app, Renderer& renderer) {
     float time = static_cast<float>(app.time());
     const Camera& cam = app.camera();
     const Rect& vp = cam.viewport();
@@ -128,7 +128,7 @@ void SceneDraw::Draw(Painter& p, App& app, bool helpers, Renderer& renderer) {
     styles_.clear();
 
     auto& reg = app.Get<RenderRegistry>();
-    helpers = helpers || reg.helpersWanted();
+    bool helpers = reg.helpersWanted();
     auto& looks = reg.looks();
     // Drop entries whose component is gone.
     looks.erase(std::remove_if(looks.begin(), looks.end(), [](const Ref<Look>& r) { return !r; }),

@@ -36,7 +36,7 @@ private:
 
 class SceneDraw {
 public:
-    void Draw(Painter& p, App& app, bool helpers, Renderer& renderer);
+    void Draw(Painter& p, App& app, Renderer& renderer);
     // The device textures are gone (the output was reopened).
     void forgetTextures() { background_ = {}; }
 

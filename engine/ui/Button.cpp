@@ -11,7 +11,6 @@ ENG_COMPONENT(Button)
 
 bool Button::Click() {
     if (!interactable || !isActiveAndEnabled()) return false;
-    ++clicks_;
     onClick.Invoke();
     return true;
 }

@@ -24,7 +24,6 @@ public:
     // The same for data calls and scheduled calls ("Click").
     void ClickNow() { Click(); }
     bool isPressed() const { return pressed_; }
-    int clickCount() const { return clicks_; }
 
     void OnPointerDown(const PointerEvent&) override;
     void OnPointerUp(const PointerEvent&) override;
@@ -33,7 +32,6 @@ public:
 
 private:
     bool pressed_ = false;
-    int clicks_ = 0;
 };
 
 }  // namespace eng

@@ -37,7 +37,6 @@ public:
     std::function<void(const FrameTiming&)> onFrame;
 
     // Smoothed over the last few dozen frames.
-    double smoothedFrameMs() const { return frameMs_; }
     double framesPerSecond() const { return frameMs_ > 0 ? 1000.0 / frameMs_ : 0; }
 
 private:

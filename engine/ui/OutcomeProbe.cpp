@@ -19,9 +19,6 @@ void OutcomeProbe::Set(std::function<std::string()> probe) {
 void OutcomeProbe::Clear() {
     Probe() = std::function<std::string()>{};
 }
-bool OutcomeProbe::isSet() {
-    return static_cast<bool>(Probe().get());
-}
 
 std::string OutcomeProbe::Get() {
     auto& p = Probe().get();

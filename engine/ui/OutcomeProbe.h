@@ -11,7 +11,6 @@ class OutcomeProbe {
 public:
     static void Set(std::function<std::string()> probe);
     static void Clear();
-    static bool isSet();
     // "won", "lost" or "none" ("none" when no probe is set or it answers something else).
     static std::string Get();
 };

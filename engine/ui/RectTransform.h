@@ -61,8 +61,6 @@ public:
     Vec2 pivot() const { return pivot_.value; }
     Vec2 sizeDelta() const { return sizeDelta_.value; }
     Vec2 anchoredPosition() const;
-    void setAnchorMin(Vec2 v);
-    void setAnchorMax(Vec2 v);
     void setAnchors(Vec2 min, Vec2 max);
     void setPivot(Vec2 v);
     void setSizeDelta(Vec2 v);
@@ -84,8 +82,6 @@ public:
     void screenCorners(Vec2 out[4]) const;
     bool ContainsScreenPoint(Vec2 screen) const;
 
-    // The parent's RectTransform, or null at the top of the tree.
-    RectTransform* parentRect() const;
     // Places this element (and below) from its anchors again. Runs by itself when a layout value
     // changes; call it after moving objects between parents.
     void Relayout();
@@ -99,10 +95,13 @@ private:
     friend struct FieldTraits<AnchoredValue>;
     friend class UiSystem;
     void absorbMoves();
+    // A field read from a file: laid out once the whole file is read, with its subtree.
+    void relayoutAfterFields(RefResolver& r);
     Vec2 parentSize() const;
     Vec2 parentPivot() const;
     RectValue anchorMin_, anchorMax_, pivot_, sizeDelta_;
     AnchoredValue anchored_;
+    bool layoutPending_ = false;
 };
 
 }  // namespace eng

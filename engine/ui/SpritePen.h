@@ -40,7 +40,6 @@ struct SpritePen {
     void poly(std::initializer_list<Vec2> uv, Color col) {
         p.polygon(mapped(uv.begin(), uv.size()), c(col));
     }
-    void polyPts(const Vec2* uv, size_t n, Color col) { p.polygon(mapped(uv, n), c(col)); }
     // Ellipse with radii as fractions of the frame's width and height.
     void ellipse(float u, float v, float ru, float rv, Color col) {
         p.ellipse(at(u, v), {ru * W(), rv * H()}, angle(), c(col));

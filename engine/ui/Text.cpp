@@ -25,8 +25,4 @@ void Text::Reflect(TypeBuilder<Text>& t) {
 }
 ENG_COMPONENT(Text)
 
-Vec2 Text::preferredSize() const {
-    return TextRasterizer::Shared().Measure(text, fontSize, bold);
-}
-
 }  // namespace eng

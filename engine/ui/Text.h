@@ -34,7 +34,6 @@ public:
     float alpha() const { return color.a; }
     void setAlpha(float a) { color.a = a; }
     // Size of the text at `fontSize` in canvas units (0 when no font is found).
-    Vec2 preferredSize() const;
 };
 
 }  // namespace eng

@@ -1,4 +1,5 @@
-// The hero, the girl and the enemy: drawn figures in animated poses, dressed by CostumeArt.
+// The hero, the girl and the enemy: drawn figures in animated poses, dressed by CostumeArt and
+// HatArt.
 #include "game/art/CharacterArt.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 
 #include "engine/render/LookDraw.h"
 #include "game/art/CostumeArt.h"
+#include "game/art/HatArt.h"
 #include "game/art/TintedPen.h"
 
 namespace {
@@ -35,6 +37,7 @@ using Hat = CostumeArt::Hat;
 using Outfit = CostumeArt::Outfit;
 using Figure = CostumeArt::Figure;
 using enum CostumeArt::Extra;
+using MarkPlace = CostumeArt::MarkPlace;
 
 enum class Face { normal, happy, sad, surprised, dead, angry };
 
@@ -116,11 +119,6 @@ PoseState PoseFor(CharacterPose pose, float t, bool enemy) {
 
 Vec2 Down(float a) {
     return {std::sin(a), -std::cos(a)};
-}
-
-Color Tinted(int hex, Color tint) {
-    Color c = Rgb(hex);
-    return {c.r * tint.r, c.g * tint.g, c.b * tint.b, 1};
 }
 
 void Limb(const Figure& f, Vec2 joint, float angle, float len, float width, Color col, Color end,
@@ -236,12 +234,12 @@ void DrawCharacter(Painter& painter, const LookInstance& l) {
                                                   : Rgb(0xf6c9a0);
     Color all = enemy ? tint : Color::White();
     f.skin = Color{skinBase.r * tint.r, skinBase.g * tint.g, skinBase.b * tint.b, 1};
-    f.shirt = Tinted(o.shirt, all);
-    f.pants = Tinted(o.pants, all);
-    f.shoes = Tinted(o.shoes, all);
-    f.hair = Tinted(o.hair, all);
-    f.hatColor = Tinted(o.hatColor, all);
-    f.accent = Tinted(o.accent, all);
+    f.shirt = CostumeArt::Tinted(o.shirt, all);
+    f.pants = CostumeArt::Tinted(o.pants, all);
+    f.shoes = CostumeArt::Tinted(o.shoes, all);
+    f.hair = CostumeArt::Tinted(o.hair, all);
+    f.hatColor = CostumeArt::Tinted(o.hatColor, all);
+    f.accent = CostumeArt::Tinted(o.accent, all);
     float ow = f.ow;
 
     float hr = 0.21f * H;
@@ -258,19 +256,11 @@ void DrawCharacter(Painter& painter, const LookInstance& l) {
         float w = root.px(0.28f * H) * (1 - s.lift * 1.5f);
         painter.ellipse(feet, {w, w * 0.22f}, 0, Color{0, 0, 0, 0.3f});
     }
-    // Cape behind everything.
-    if (o.extras & kCape) {
-        Color cape = o.cape ? Tinted(o.cape, all) : f.pants;
-        float wave = 0.06f * std::sin(l.time * 4) * H;
-        pen.poly(
-            {neck + Vec2{-0.14f * H - ow, ow}, neck + Vec2{0.08f * H + ow, ow},
-             Vec2{-0.18f * H + wave, -0.4f * H - ow}, Vec2{-0.38f * H + wave, -0.35f * H - ow}},
-            kInk);
-        pen.poly({neck + Vec2{-0.14f * H, 0}, neck + Vec2{0.08f * H, 0},
-                  Vec2{-0.18f * H + wave, -0.4f * H}, Vec2{-0.38f * H + wave, -0.35f * H}},
-                 Shade(cape, 0.85f));
-    }
-    CostumeArt::DrawHairBack(f, hc, hr);
+    Vec2 tc = (hip + neck) / 2;
+    Vec2 tsize{torsoW, neck.y - hip.y + 0.06f * H};
+    const CostumeArt::Body body{hip, neck, tc, tsize, hr, l.time, all};
+    CostumeArt::DrawMarks(MarkPlace::back, f, body);
+    HatArt::DrawHairBack(f, hc, hr);
     if (girl)
         Limb(f, hip + Vec2{0.05f * H, 0}, s.legFront, legLen, legW * 0.9f, f.skin, f.shoes,
              legW * 0.62f, s.kneeBend);
@@ -280,8 +270,6 @@ void DrawCharacter(Painter& painter, const LookInstance& l) {
     Limb(f, shoulderB, s.armBack, armLen, armW, Shade(f.shirt, 0.78f), Shade(f.skin, 0.85f),
          armW * 0.62f);
     // Body.
-    Vec2 tc = (hip + neck) / 2;
-    Vec2 tsize{torsoW, neck.y - hip.y + 0.06f * H};
     if (girl) {
         // Dress: a bodice and a flared skirt.
         float sw = 0.52f * H;
@@ -299,47 +287,13 @@ void DrawCharacter(Painter& painter, const LookInstance& l) {
         pen.line(skirt[0] + Vec2{ow, ow * 1.5f}, skirt[1] + Vec2{-ow, ow * 1.5f}, ow * 1.5f,
                  f.accent.withAlpha(0.9f));
     } else {
-        if (o.extras & kRobe) {
-            Vec2 robe[4] = {hip + Vec2{-0.22f * H, -0.3f * H}, hip + Vec2{0.22f * H, -0.3f * H},
-                            neck + Vec2{0.12f * H, 0}, neck + Vec2{-0.12f * H, 0}};
-            Vec2 robeO[4] = {robe[0] + Vec2{-ow, -ow}, robe[1] + Vec2{ow, -ow},
-                             robe[2] + Vec2{ow, ow}, robe[3] + Vec2{-ow, ow}};
-            pen.poly(robeO, 4, kInk);
-            Color cols[4] = {Shade(f.shirt, 0.75f), Shade(f.shirt, 0.75f), Shade(f.shirt, 1.15f),
-                             Shade(f.shirt, 1.15f)};
-            pen.polyGradient(robe, cols, 4);
-        }
+        CostumeArt::DrawMarks(MarkPlace::robe, f, body);
         pen.rrect(tc, tsize + Vec2{ow * 2, ow * 2}, 0.08f * H, kInk);
         pen.rrect(tc, tsize, 0.08f * H, Shade(f.shirt, 1.12f), Shade(f.shirt, 0.8f));
         // Trousers top.
         pen.rrect(hip + Vec2{0, 0.02f * H}, {torsoW, 0.08f * H}, 0.03f * H, Shade(f.pants, 1.0f));
     }
-    if (o.extras & kStripes)
-        for (int i = 0; i < 3; ++i)
-            pen.line(tc + Vec2{-torsoW / 2 + ow, -0.08f * H + i * 0.07f * H},
-                     tc + Vec2{torsoW / 2 - ow, -0.08f * H + i * 0.07f * H}, 0.03f * H,
-                     Tinted(o.stripes ? o.stripes : o.accent, all));
-    if (o.extras & kBelt) {
-        pen.rrect(hip + Vec2{0, 0.07f * H}, {torsoW, 0.05f * H}, 0.01f * H,
-                  Shade(Rgb(0x3a2414), all.r));
-        pen.rrect(hip + Vec2{0.04f * H, 0.07f * H}, {0.06f * H, 0.05f * H}, 0.01f * H,
-                  Rgb(0xe2b24a));
-    }
-    if (o.extras & kTie)
-        pen.poly({neck + Vec2{0.02f * H, -0.01f * H}, neck + Vec2{0.06f * H, -0.16f * H},
-                  neck + Vec2{0.02f * H, -0.2f * H}, neck + Vec2{-0.02f * H, -0.16f * H}},
-                 f.accent);
-    if (o.extras & kArmour) {
-        pen.rrect(tc + Vec2{0.01f * H, 0.02f * H}, {torsoW * 0.75f, tsize.y * 0.6f}, 0.05f * H,
-                  Shade(f.shirt, 1.35f), Shade(f.shirt, 0.9f));
-        pen.line(tc + Vec2{0.01f * H, 0.12f * H}, tc + Vec2{0.01f * H, -0.07f * H}, 0.025f * H,
-                 f.accent);
-        pen.line(tc + Vec2{-0.06f * H, 0.05f * H}, tc + Vec2{0.08f * H, 0.05f * H}, 0.025f * H,
-                 f.accent);
-    }
-    if (o.extras & kTrim)
-        pen.rrect(tc + Vec2{0, -tsize.y * 0.18f}, {torsoW, 0.05f * H}, 0.02f * H, Rgb(0xffffff));
-    if (o.extras & kStars) CostumeArt::Star(pen, tc + Vec2{0.03f * H, 0}, 0.05f * H, f.accent);
+    CostumeArt::DrawMarks(MarkPlace::torso, f, body);
     // Front leg (girls' legs show below the skirt).
     Limb(f, hip + Vec2{0.05f * H, 0}, s.legFront, legLen, legW, girl ? f.skin : f.pants, f.shoes,
          legW * 0.62f, s.kneeBend);
@@ -348,14 +302,7 @@ void DrawCharacter(Painter& painter, const LookInstance& l) {
              0.001f);
     // Neck, head, face, hair, hat.
     pen.rrect(neck + Vec2{0, 0.02f * H}, {0.08f * H, 0.08f * H}, 0.02f * H, Shade(f.skin, 0.85f));
-    if (o.extras & kScarf) {
-        pen.rrect(neck + Vec2{0, 0.01f * H}, {0.2f * H + ow * 2, 0.07f * H + ow * 2}, 0.03f * H,
-                  kInk);
-        pen.rrect(neck + Vec2{0, 0.01f * H}, {0.2f * H, 0.07f * H}, 0.03f * H, f.accent);
-        pen.line(neck + Vec2{-0.06f * H, 0},
-                 neck + Vec2{-0.12f * H + 0.02f * H * std::sin(l.time * 5), -0.12f * H}, 0.05f * H,
-                 f.accent);
-    }
+    CostumeArt::DrawMarks(MarkPlace::neck, f, body);
     Pen head = pen.sub(neck, s.headTilt).sub(hc - neck, 0);
     Figure hf{head,   H,          f.ow,     f.skin, f.shirt, f.pants, f.shoes,
               f.hair, f.hatColor, f.accent, o,      girl,    enemy};
@@ -365,31 +312,16 @@ void DrawCharacter(Painter& painter, const LookInstance& l) {
     head.ellipse({-hr * 0.62f, -hr * 0.12f}, {hr * 0.14f + ow, hr * 0.19f + ow}, 0, kInk);
     head.ellipse({-hr * 0.62f, -hr * 0.12f}, {hr * 0.14f, hr * 0.19f}, 0, Shade(f.skin, 0.95f));
     head.arc({-hr * 0.6f, -hr * 0.12f}, hr * 0.08f, hr * 0.04f, 1.2f, 4.4f, Shade(f.skin, 0.7f));
-    if (o.extras & kBeard) {
-        Color beard = f.hair;
-        head.sector({hr * 0.1f, -hr * 0.15f}, hr * 0.95f + ow, kPi * 1.05f, kPi * 2.0f, kInk);
-        head.sector({hr * 0.1f, -hr * 0.15f}, hr * 0.95f, kPi * 1.05f, kPi * 2.0f, beard);
-    }
+    CostumeArt::DrawMarks(MarkPlace::chin, hf, body);
     Face face = PoseFor(pose, l.poseTime, enemy).face;
-    if (o.hat != Hat::mask) CostumeArt::DrawHairFront(hf, {0, 0}, hr);
+    if (o.hat != Hat::mask) HatArt::DrawHairFront(hf, {0, 0}, hr);
     if (o.hat != Hat::mask) DrawFace(hf, {0, 0}, hr, face, l.time);
-    if (o.extras & kBeard)
-        head.arc({hr * 0.3f, -hr * 0.45f}, hr * 0.18f, hr * 0.06f, 0.3f, 2.8f, Rgb(0x5a2a1a));
-    if (o.extras & kTusks) {
-        head.poly({{hr * 0.2f, -hr * 0.45f}, {hr * 0.28f, -hr * 0.15f}, {hr * 0.34f, -hr * 0.45f}},
-                  Rgb(0xf4f0e0));
-        head.poly({{hr * 0.55f, -hr * 0.42f}, {hr * 0.62f, -hr * 0.15f}, {hr * 0.68f, -hr * 0.42f}},
-                  Rgb(0xf4f0e0));
-    }
-    if (o.extras & kEyePatch) {
-        head.line({-hr * 0.6f, hr * 0.55f}, {hr * 0.9f, -hr * 0.1f}, hr * 0.06f, kInk);
-        head.ellipse({hr * 0.5f, hr * 0.08f}, {hr * 0.2f, hr * 0.17f}, 0, kInk);
-    }
+    CostumeArt::DrawMarks(MarkPlace::face, hf, body);
     if (o.hat == Hat::mask) {
-        CostumeArt::DrawHat(hf, {0, 0}, hr, l.time);
+        HatArt::DrawHat(hf, {0, 0}, hr, l.time);
         DrawFace(hf, {0, 0}, hr, face == Face::happy ? Face::normal : face, l.time);
     } else {
-        CostumeArt::DrawHat(hf, {0, 0}, hr, l.time);
+        HatArt::DrawHat(hf, {0, 0}, hr, l.time);
     }
     if (enemy && o.hat == Hat::bandana)
         head.rrect({hr * 0.35f, hr * 0.12f}, {hr * 1.3f, hr * 0.38f}, hr * 0.15f,

@@ -1,6 +1,6 @@
 #pragma once
-// What the figures wear: the outfit of every costume number, the hats and the hair under them.
-// The figures themselves (body, poses, faces) are CharacterArt's.
+// What the figures wear: the outfit of every costume number and the marks it adds; the hats are
+// HatArt's, the figures themselves (body, poses, faces) CharacterArt's.
 #include "engine/render/LookDraw.h"
 
 class CostumeArt {
@@ -65,14 +65,26 @@ public:
         bool enemy;
     };
 
+    // Where on the figure a mark goes; the figure draws the places in this order, each between
+    // the parts of itself that the mark lies over and under (robe: under a shirt; a dress hides
+    // it).
+    enum class MarkPlace { back, robe, torso, neck, chin, face };
+    // The places of the body the marks sit on, in the figure's local units.
+    struct Body {
+        eng::Vec2 hip, neck;
+        eng::Vec2 torsoCentre, torsoSize;
+        float headRadius;
+        float time;
+        eng::Color tint;  // over the whole body (an enemy's material), else white
+    };
+
+    // An outfit colour under a tint.
+    static eng::Color Tinted(int hex, eng::Color tint);
     // The outfit of a costume number, clamped to the figure's range (hero and girl 1..15,
     // enemy 1..4).
     static const Outfit& OutfitOf(bool girl, bool enemy, int costume);
-    // Girls' long hair behind the head, drawn before the head.
-    static void DrawHairBack(const Figure& f, eng::Vec2 hc, float hr);
-    // The hair over the head where the hat leaves it (or the hat's own, a mohawk's spikes).
-    static void DrawHairFront(const Figure& f, eng::Vec2 hc, float hr);
-    static void DrawHat(const Figure& f, eng::Vec2 hc, float hr, float t);
+    // The outfit's marks at `place`, with the figure's pen (the head's for chin and face).
+    static void DrawMarks(MarkPlace place, const Figure& f, const Body& b);
     // A five-pointed star (wizard's hat and robe, the super hero's band).
     static void Star(const eng::Pen& p, eng::Vec2 c, float r, eng::Color col);
 };

@@ -147,12 +147,12 @@ void EnemyController::OnCollisionEnter(const eng::Collision& c) {
     }
 
     if (other.name() == "Start_Posi") {
-        LiftRide::GetOff(object());
+        ride_.GetOff(object());
         if (auto* hole = other.GetComponent<MagicHole>())
             StartRoutine(ChangePosition(hole->EndPoint.get()));
     }
 
-    if (LiftRide::Board(other, *this, &LiftController::EnemyReff))
+    if (ride_.Board(other, *this, &LiftController::EnemyReff))
         LiftRide::HoldRider(animator(), RgBody.get());
 }
 
@@ -169,7 +169,7 @@ void EnemyController::OnCollisionExit(const eng::Collision& c) {
         OnBase) {
         StartOwnFall();  // OnBase stays set until the fall fires
     } else if (other.CompareTag(conventions::kTagLift)) {
-        LiftRide::GetOff(object());
+        ride_.GetOff(object());
         StartOwnFall();
     }
 }

@@ -12,6 +12,7 @@
 #include "engine/render/Material.h"
 #include "game/characters/EnemyPointhandler.h"
 #include "game/characters/Footing.h"
+#include "game/characters/LiftRide.h"
 
 class EnemyController : public eng::Component {
 public:
@@ -68,4 +69,5 @@ private:
     void girlRule(const eng::Collision& c);
     // Standing makes it kinematic; coming loose frees it and leaves its constraints as they are.
     Footing footing_{{.kinematic = true, .frozen = false, .fallPush = 1200.0f}};
+    LiftRide ride_;
 };

@@ -83,7 +83,7 @@ void GirlCharController::OnCollisionEnter(const eng::Collision& c) {
     if (guardBlocks()) return;
     eng::Object& other = *c.other;
     if (other.CompareTag(conventions::kTagLift)) {
-        LiftRide::Board(other, *this, &LiftController::GirlReff);
+        ride_.Board(other, *this, &LiftController::GirlReff);
     } else if (other.CompareTag(conventions::kTagEnemy)) {
         footing_.HoldBody(RgBody.get());
         if (auto* mine = dynamic_cast<eng::Collider*>(c.ownCollider)) mine->isTrigger = true;
@@ -114,7 +114,7 @@ void GirlCharController::OnCollisionExit(const eng::Collision& c) {
     if (other.CompareTag(conventions::kTagBase) || Slidelatch::SidewaysPin(other)) {
         StartOwnFall();
     } else if (other.CompareTag(conventions::kTagLift)) {
-        LiftRide::GetOff(object());
+        ride_.GetOff(object());
         StartOwnFall();
     }
 }

@@ -10,6 +10,7 @@
 #include "engine/core/Static.h"
 #include "engine/physics/Physics3D.h"
 #include "game/characters/Footing.h"
+#include "game/characters/LiftRide.h"
 
 class GirlCharController : public eng::Component {
 public:
@@ -47,4 +48,5 @@ private:
     bool guardBlocks() const;
     // Standing freezes her and coming loose lifts the constraints; her kinematic switch stays.
     Footing footing_{{.kinematic = false, .frozen = true, .fallPush = 1500.0f}};
+    LiftRide ride_;
 };

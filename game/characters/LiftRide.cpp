@@ -14,6 +14,13 @@ void LiftRide::HoldRider(eng::Animator* anim, eng::Rigidbody* body) {
     if (anim) anim->setEnabled(true);
 }
 
+bool LiftRide::Aboard(const eng::Transform& rider) const {
+    if (!lift_ || !lift_->Pin) return false;
+    const eng::Transform& platform = lift_->Pin->transform();
+    return rider.parent() == &platform && rider.position().y > platform.position().y;
+}
+
 void LiftRide::GetOff(eng::Object& rider) {
     eng::LevelBounds::DetachToLevel(rider);
+    lift_ = nullptr;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The lift ride the hero, the enemy and the girl share: a character touching a lift records
 // itself in its own rider slot of the lift and becomes a child of the lift's platform, so it rides
-// along; getting off puts it back under its level. Each character says what else riding does to it.
+// along; getting off puts it back under its level. Each character keeps one ride, which remembers
+// the lift it last boarded, and says what else riding does to it.
 #include "engine/anim/Animator.h"
 #include "engine/core/App.h"
 #include "engine/physics/Physics3D.h"
@@ -18,10 +19,11 @@ public:
     // `stayAboard` a rider whose parent the platform already is keeps its place as it is.
     // Returns whether `other` was such a lift.
     template <class Rider>
-    static bool Board(eng::Object& other, Rider& rider, eng::Ref<Rider> LiftController::*seat,
-                      bool stayAboard = false) {
+    bool Board(eng::Object& other, Rider& rider, eng::Ref<Rider> LiftController::*seat,
+               bool stayAboard = false) {
         LiftController* lift = Carrier(other);
         if (!lift) return false;
+        lift_ = lift;
         lift->*seat = &rider;
         eng::Transform& platform = lift->Pin->transform();
         if (!stayAboard || rider.transform().parent() != &platform)
@@ -30,6 +32,13 @@ public:
     }
     // How the hero and the enemy ride: body kinematic, animation on.
     static void HoldRider(eng::Animator* anim, eng::Rigidbody* body);
+    // Whether `rider` stands on the lift it last boarded: the platform is still its parent (a path
+    // switch, a pin or the lift itself may have taken it off since) and lies below its middle (a
+    // rider touching only the side of a raised platform is not held by it).
+    bool Aboard(const eng::Transform& rider) const;
     // Takes `rider` off whatever carries it and puts it directly under its level.
-    static void GetOff(eng::Object& rider);
+    void GetOff(eng::Object& rider);
+
+private:
+    eng::Ref<LiftController> lift_;  // the lift last boarded
 };

@@ -220,7 +220,7 @@ void PlayerController::OnCollisionEnter(const eng::Collision& c) {
         }
     }
 
-    if (LiftRide::Board(other, *this, &LiftController::playerReff))
+    if (ride_.Board(other, *this, &LiftController::playerReff))
         LiftRide::HoldRider(animator(), RgBody.get());
 }
 
@@ -229,8 +229,8 @@ void PlayerController::OnCollisionStay(const eng::Collision& c) {
     eng::Object& other = *c.other;
     if (other.CompareTag(conventions::kTagBase) || Slidelatch::SidewaysPin(other)) {
         CheckBaseCOllision();
-    } else if (LiftRide::Board(other, *this, &LiftController::playerReff,
-                               /*stayAboard=*/true)) {
+    } else if (ride_.Board(other, *this, &LiftController::playerReff,
+                           /*stayAboard=*/true)) {
         LiftRide::HoldRider(animator(), RgBody.get());
     }
 }
@@ -238,11 +238,13 @@ void PlayerController::OnCollisionStay(const eng::Collision& c) {
 void PlayerController::OnCollisionExit(const eng::Collision& c) {
     if (guardBlocks() || isReachGirl) return;
     eng::Object& other = *c.other;
-    if ((other.CompareTag(conventions::kTagBase) || Slidelatch::SidewaysPin(other)) && OnBase) {
+    // A hero who has stepped onto a lift keeps his footing on it when the floor beside it ends.
+    if ((other.CompareTag(conventions::kTagBase) || Slidelatch::SidewaysPin(other)) && OnBase &&
+        !ride_.Aboard(transform())) {
         OnBase = false;
         StartOwnFall();
     } else if (other.CompareTag(conventions::kTagLift) && OnBase) {
-        LiftRide::GetOff(object());
+        ride_.GetOff(object());
         OnBase = false;
         StartOwnFall();
     }

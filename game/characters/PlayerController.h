@@ -11,6 +11,7 @@
 #include "engine/physics/Physics3D.h"
 #include "engine/render/Material.h"
 #include "game/characters/Footing.h"
+#include "game/characters/LiftRide.h"
 #include "game/characters/Pointhandler.h"
 
 class PlayerController : public eng::Component {
@@ -86,4 +87,5 @@ private:
     bool guardBlocks() const;
     // Standing makes him kinematic and frozen; coming loose frees both.
     Footing footing_{{.kinematic = true, .frozen = true, .fallPush = 1000.0f}};
+    LiftRide ride_;
 };

@@ -169,9 +169,15 @@ TEST_F(AnimatorTest, DeactivatingResetsToTheDefaultStateAndRestPose) {
 
 TEST_F(AnimatorTest, ClipsMoveByParametersAndSwitchChildren) {
     make();
+    // A parameter reads as the controller's until the animator sets its own; unknown ones are 0.
+    EXPECT_EQ(anim->parameter("distance"), 4);
+    EXPECT_EQ(anim->parameter("nothing"), 0);
+    EXPECT_TRUE(anim->HasState("glow"));
+    EXPECT_FALSE(anim->HasState("Glow"));
     anim->setParameter("dirX", 0);
     anim->setParameter("dirY", -1);
     anim->setParameter("distance", 10);
+    EXPECT_EQ(anim->parameter("distance"), 10);
     anim->SetTrigger("move");
     advance(0.25f);
     EXPECT_NEAR(obj->transform().localPosition().y, 3 - 5, 0.05f);

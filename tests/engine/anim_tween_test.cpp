@@ -47,20 +47,47 @@ TEST_F(TweenTest, LocalAndWorldMovesMeanDifferentSpaces) {
     advance(0.25f);
     ExpectVec(world->transform().position(), {1, 1, 0});
     ExpectVec(local->transform().position(), {11, 1, 0});
+
+    // The same for paths and rotations, below a parent turned a quarter round.
+    parent->transform().setEulerAngles({0, 0, 90});
+    auto* path = eng::CreateObject("Path", &parent->transform());
+    Tween::MoveLocalPath(path->transform(), {{1, 0, 0}, {1, 1, 0}}, 0.2f);
+    Tween::RotateTo(world->transform(), {0, 0, 30}, 0.2f);
+    Tween::RotateLocalTo(local->transform(), {0, 0, 30}, 0.2f);
+    advance(0.25f);
+    ExpectVec(path->transform().localPosition(), {1, 1, 0});
+    ExpectVec(path->transform().position(), {9, 1, 0});
+    EXPECT_NEAR(world->transform().eulerAngles().z, 30, 1e-2f);
+    EXPECT_NEAR(local->transform().localRotation().eulerAngles().z, 30, 1e-2f);
+    EXPECT_NEAR(local->transform().eulerAngles().z, 120, 1e-2f);
 }
 
 TEST_F(TweenTest, DelayHoldsAndTheStartIsReadWhenTheDelayEnds) {
     auto* coin = make("Coin");
     int done = 0;
-    Tween::MoveTo(coin->transform(), {10, 0, 0}, 1.0f).SetDelay(0.5f).OnComplete([&] { ++done; });
+    int updates = 0;
+    float lastUpdatedX = -1;
+    Tween::MoveTo(coin->transform(), {10, 0, 0}, 1.0f)
+        .SetDelay(0.5f)
+        .OnComplete([&] { ++done; })
+        .OnUpdate([&] {
+            ++updates;
+            lastUpdatedX = coin->transform().position().x;
+        });
     advance(0.4f);
     EXPECT_EQ(coin->transform().position(), Vec3(0, 0, 0));
+    EXPECT_EQ(updates, 0) << "nothing is written during the delay";
     coin->transform().setPosition({0, 4, 0});  // moved by someone else during the wait
     advance(0.6f);                             // 0.5 s into the motion
     ExpectVec(coin->transform().position(), {5, 2, 0}, 0.2f);
+    EXPECT_GT(updates, 0);
     advance(0.5f);
     EXPECT_EQ(coin->transform().position(), Vec3(10, 0, 0));
     EXPECT_EQ(done, 1);
+    EXPECT_EQ(lastUpdatedX, 10) << "the last update sees the end value";
+    int final = updates;
+    advance(0.2f);
+    EXPECT_EQ(updates, final);
 }
 
 TEST_F(TweenTest, CompletionRunsOnceAfterTheEndValueIsWritten) {
@@ -223,6 +250,21 @@ TEST_F(TweenTest, PunchScaleShakesAroundTheStartAndSettlesOnIt) {
     EXPECT_LT(least, 0.95f);
     EXPECT_LE(most, 1.2f + 1e-4f);
     EXPECT_EQ(chest->transform().localScale(), Vec3(1, 1, 1));
+
+    // A position punch shakes the same way around the local position it started from.
+    chest->transform().setLocalPosition({3, 0, 0});
+    most = 0, least = 10;
+    Tween::PunchPosition(chest->transform(), {0.5f, 0, 0}, 0.5f);
+    for (int i = 0; i < 30; ++i) {
+        frame();
+        most = std::max(most, chest->transform().localPosition().x);
+        least = std::min(least, chest->transform().localPosition().x);
+        EXPECT_EQ(chest->transform().localPosition().y, 0.0f);
+    }
+    EXPECT_GT(most, 3.25f);
+    EXPECT_LT(least, 2.9f);
+    EXPECT_LE(most, 3.5f + 1e-4f);
+    EXPECT_EQ(chest->transform().localPosition(), Vec3(3, 0, 0));
 }
 
 TEST_F(TweenTest, MovePathKeepsAnEvenSpeedAcrossSegments) {

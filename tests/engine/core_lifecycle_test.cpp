@@ -407,6 +407,19 @@ TEST_F(CoreTest, TransformsComposeAndReparentKeepingTheWorldPose) {
     EXPECT_NEAR(e2.z, 50, 1e-3);
 }
 
+TEST_F(CoreTest, SiblingIndexFollowsTheParentsChildOrder) {
+    Object* parent = CreateObject("parent");
+    Object* first = CreateObject("first");
+    Object* second = CreateObject("second");
+    first->transform().SetParent(&parent->transform());
+    second->transform().SetParent(&parent->transform());
+    EXPECT_EQ(first->transform().GetSiblingIndex(), 0);
+    EXPECT_EQ(second->transform().GetSiblingIndex(), 1);
+    first->transform().SetParent(nullptr);
+    EXPECT_EQ(second->transform().GetSiblingIndex(), 0) << "the gap closes";
+    EXPECT_EQ(first->transform().GetSiblingIndex(), 0) << "a root";
+}
+
 // World poses are kept between reads: a change anywhere up the chain reaches every descendant
 // (also one read in between, and one below a part of the tree already waiting to be read
 // again), and a pose version moves only with its own chain.
@@ -480,6 +493,20 @@ public:
     }
 };
 ENG_COMPONENT(PhaseProbe)
+
+// An engine area hooked in with addSystem runs every frame until removeSystem unhooks it.
+TEST_F(CoreTest, AnAddedSystemRunsEachFrameUntilRemoved) {
+    struct FrameCounter : System {
+        int frames = 0;
+        void Frame(float) override { ++frames; }
+    } counter;
+    app->addSystem(&counter);
+    frame();
+    frame();
+    app->removeSystem(&counter);
+    frame();
+    EXPECT_EQ(counter.frames, 2);
+}
 
 TEST_F(CoreTest, OneFrameRunsItsPhasesInOrder) {
     CreateObject("phases")->AddComponent<PhaseProbe>();

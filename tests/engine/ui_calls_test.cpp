@@ -90,6 +90,15 @@ TEST_F(UiCalls, ListenersCanBeRemovedAndClicksNeedAnInteractableActiveButton) {
     FindObject("Canvas/Btn")->SetActive(false);
     EXPECT_FALSE(button()->Click());
     EXPECT_EQ(g_calls, std::vector<std::string>{"Rx.Open"});
+
+    // Clearing takes the code listeners only: the scene's calls stay.
+    FindObject("Canvas/Btn")->SetActive(true);
+    EXPECT_EQ(button()->onClick.listenerCount(), 1);
+    button()->onClick.RemoveAllListeners();
+    EXPECT_EQ(button()->onClick.listenerCount(), 0);
+    EXPECT_TRUE(button()->Click());
+    EXPECT_EQ(b, 1);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"Rx.Open", "Rx.Open"}));
 }
 
 TEST_F(UiCalls, ACallWhoseTargetIsGoneLogsAndTheOthersStillRun) {

@@ -6,6 +6,7 @@
 #include "engine/ui/UiLook.h"
 #include "engine/ui/UiParticles.h"
 #include "support/AppFixture.h"
+#include "support/RenderFixture.h"
 #include "ui_support.h"
 
 namespace {
@@ -28,11 +29,7 @@ protected:
         for (float x = x0; x <= x1; x += 10)
             for (float y = y0; y <= y1; y += 10) {
                 Color c = pixel(x, y);
-                n += std::abs(c.r - background.r) + std::abs(c.g - background.g) +
-                                 std::abs(c.b - background.b) >
-                             0.1f
-                         ? 1
-                         : 0;
+                n += rendertest::ColourDistance(c, background) > 0.1f ? 1 : 0;
             }
         return n;
     }

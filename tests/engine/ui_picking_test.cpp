@@ -182,6 +182,9 @@ TEST_F(UiPicking, TurnedAndScaledElementsPickByTheirDrawnShape) {
     play.setLocalEulerAngles({0, 0, 90});  // 200 x 100 stands upright: 100 wide, 200 tall
     EXPECT_EQ(PickedName(540, 1060 + 90), "Play");
     EXPECT_EQ(PickedName(540 + 90, 1060), "Panel");
+    auto* rect = FindObject("Canvas/Panel/Play")->GetComponent<RectTransform>();
+    EXPECT_TRUE(rect->ContainsScreenPoint(uitest::Screen(540, 1060 + 90)));
+    EXPECT_FALSE(rect->ContainsScreenPoint(uitest::Screen(540 + 90, 1060)));
     play.setLocalEulerAngles({0, 0, 0});
     play.setLocalScale({2, 2, 1});  // 400 x 200 around its centre
     EXPECT_EQ(PickedName(540 + 180, 1060 + 90), "Play");
@@ -210,6 +213,11 @@ TEST_F(UiWorldCanvas, ElementsOfAWorldCanvasSitAtTheirWorldPositions) {
     Rect r = smile->GetComponent<RectTransform>()->worldRect();
     EXPECT_NEAR(r.x, -1.5f, 1e-4f);
     EXPECT_NEAR(r.w, 1, 1e-4f);
+    // Screen points map back to canvas units, here world units.
+    Canvas* canvas = FindObject("Icons")->GetComponent<Canvas>();
+    Vec2 p = canvas->ScreenToCanvas(app->camera().WorldToScreen({2, 3, 0}));
+    EXPECT_NEAR(p.x, 2, 1e-3f);
+    EXPECT_NEAR(p.y, 3, 1e-3f);
 }
 
 }  // namespace

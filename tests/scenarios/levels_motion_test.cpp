@@ -3,6 +3,7 @@
 // pass through a magic hole, and what the runner reports of watched objects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -231,6 +232,46 @@ TEST_F(MotionScenes, AMagicHoleKeepsTheHeroOnHisFloor) {
     EXPECT_NEAR(s[arrived].x, 1.0, 0.05) << "at the exit";
     EXPECT_NEAR(s.back().scale, 1.0, 1e-3);
     EXPECT_GT(s.back().x, 2.0) << "walks on from the exit";
+}
+
+// A hero walking off the end of a base straight onto a resting lift beside it boards the lift and
+// walks on along it to the end of his segment: the base's end does not drop him while the lift
+// carries him (he used to stop there and walk in place, freed and held again by the lift). Walking
+// into the side of a raised lift is no floor: the base's end drops him as before.
+TEST_F(MotionScenes, AHeroWalkingOntoALiftFromTheSideWalksOnAlongIt) {
+    // The hero's samples, under whichever parent he has.
+    auto hero = [&](const std::string& scene) {
+        json r = play(scene, "--seconds 3 --trace Level/Hero --trace Level/Lift/Hero");
+        auto off = trace(r, "Level/Hero"), on = trace(r, "Level/Lift/Hero");
+        EXPECT_EQ(off.size(), on.size());
+        bool boarded = false;
+        for (size_t i = 0; i < on.size() && i < off.size(); ++i) {
+            boarded = boarded || on[i].exists;
+            if (on[i].exists) off[i] = on[i];
+        }
+        EXPECT_TRUE(boarded) << scene << ": the lift took him on";
+        return off;
+    };
+
+    auto level = hero("LiftSide");
+    ASSERT_FALSE(level.empty());
+    double furthest = 0;
+    for (const Sample& s : level) {
+        ASSERT_TRUE(s.exists) << "t " << s.t;
+        EXPECT_TRUE(s.kinematic && s.constraints != 0) << "never let loose, t " << s.t;
+        EXPECT_NEAR(s.y, 0.79, 1e-3) << "t " << s.t;
+        furthest = std::max(furthest, s.x);
+    }
+    EXPECT_GT(furthest, 2.8) << "walked on to his last waypoint (x 3) on the lift";
+
+    variant("LiftSide", "LiftWall", "\"position\": [2.6, -0.2, 0]}",
+            "\"position\": [2.6, 1.2, 0]}");
+    variant("LiftWall", "LiftWall", "\"tag\": \"Lift\", \"position\": [2.6, -0.2, 0]",
+            "\"tag\": \"Lift\", \"position\": [2.6, 1.2, 0]");
+    auto wall = hero("LiftWall");
+    size_t free = Released(wall);
+    ASSERT_LT(free, wall.size()) << "the raised lift's side held him up";
+    EXPECT_LT(wall[free].x, 2.0) << "dropped where the base ends";
 }
 
 // The runner's report: what a test needs to see and to set without editing the scene.

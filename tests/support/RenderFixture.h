@@ -3,6 +3,7 @@
 // world origin at the centre), looks added by kind, pixels read back by world position.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "engine/core/App.h"
@@ -29,6 +30,10 @@ inline bool Lit(Color c) {
 }
 inline bool Dark(Color c) {
     return c.r < 0.25f && c.g < 0.25f && c.b < 0.25f;
+}
+// How far apart two colours are: the sum of their channels' differences.
+inline float ColourDistance(Color a, Color b) {
+    return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b);
 }
 // The cave behind everything: warm and dim.
 inline bool Cave(Color c) {
