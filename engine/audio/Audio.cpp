@@ -13,6 +13,7 @@
 #include "engine/audio/Synth.h"
 #include "engine/core/Log.h"
 #include "engine/core/OptionalLibrary.h"
+#include "engine/core/SdlLibrary.h"
 
 namespace eng {
 
@@ -92,12 +93,13 @@ void FieldTraits<AudioClipRef>::load(AudioClipRef& out, const DataValue& v, RefR
 
 namespace {
 
-#define LATCHWORKS_MIXER_FUNCTIONS(X)                                                              \
-    X(Mix_OpenAudio)                                                                               \
-    X(Mix_CloseAudio)                                                                              \
-    X(Mix_QuerySpec) X(Mix_AllocateChannels) X(Mix_SetPostMix) X(Mix_QuickLoad_RAW)                \
-        X(Mix_FreeChunk) X(Mix_PlayChannel) X(Mix_FadeOutChannel) X(Mix_HaltChannel) X(Mix_Volume) \
-            X(Mix_Pause) X(Mix_Resume)
+#define LATCHWORKS_MIXER_FUNCTIONS(X)                                                          \
+    X(Mix_OpenAudio)                                                                           \
+    X(Mix_CloseAudio)                                                                          \
+    X(Mix_QuerySpec)                                                                           \
+    X(Mix_AllocateChannels) X(Mix_SetPostMix) X(Mix_QuickLoad_RAW) X(Mix_FreeChunk)            \
+        X(Mix_PlayChannel) X(Mix_FadeOutChannel) X(Mix_HaltChannel) X(Mix_Volume) X(Mix_Pause) \
+            X(Mix_Resume)
 // The mixer opens with the sound device, not at start-up: a headless run never loads it.
 LATCHWORKS_LIBRARY_FUNCTIONS(Mixer, LATCHWORKS_MIXER_FUNCTIONS, "sound", "libSDL2_mixer-2.0.so.0",
                              "libSDL2_mixer.so");
@@ -240,19 +242,19 @@ struct AudioSystem::Impl {
 
     // ---- device ----
     void open() {
-        if (!Mixer::Load()) return;  // its warning says that sound is off
+        if (!SdlLibrary::Load() || !Mixer::Load()) return;  // the warning says that sound is off
         // The program handles SIGINT and SIGTERM itself; SDL would turn them into a quit event
         // that a headless run never reads.
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            Log::Warning(std::string("sound: no audio device (") + SDL_GetError() +
+        Sdl().SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        if (Sdl().SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            Log::Warning(std::string("sound: no audio device (") + Sdl().SDL_GetError() +
                          "), playing silently");
             return;
         }
         if (Mix().Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-            Log::Warning(std::string("sound: cannot open the audio device (") + SDL_GetError() +
-                         "), playing silently");
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            Log::Warning(std::string("sound: cannot open the audio device (") +
+                         Sdl().SDL_GetError() + "), playing silently");
+            Sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return;
         }
         Mix().Mix_AllocateChannels(32);
@@ -271,7 +273,7 @@ struct AudioSystem::Impl {
             if (c.chunk) Mix().Mix_FreeChunk(c.chunk);
         chunks.clear();
         Mix().Mix_CloseAudio();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        Sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
         device = false;
     }
 
@@ -285,15 +287,15 @@ struct AudioSystem::Impl {
         if (!Mix().Mix_QuerySpec(&freq, &format, &channels) || clip->samples().empty())
             return nullptr;
         SDL_AudioCVT cvt;
-        if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, clip->sampleRate(), format, Uint8(channels),
-                              freq) < 0)
+        if (Sdl().SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, clip->sampleRate(), format,
+                                    Uint8(channels), freq) < 0)
             return nullptr;
         const size_t srcBytes = clip->samples().size() * sizeof(float);
         cvt.len = int(srcBytes);
         c.bytes.assign(srcBytes * size_t(cvt.len_mult), 0);
         std::memcpy(c.bytes.data(), clip->samples().data(), srcBytes);
         cvt.buf = c.bytes.data();
-        if (SDL_ConvertAudio(&cvt) != 0) return nullptr;
+        if (Sdl().SDL_ConvertAudio(&cvt) != 0) return nullptr;
         c.bytes.resize(size_t(cvt.len_cvt));
         c.chunk = Mix().Mix_QuickLoad_RAW(c.bytes.data(), Uint32(c.bytes.size()));
         return c.chunk;

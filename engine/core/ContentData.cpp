@@ -1,15 +1,16 @@
 #include "engine/core/ContentData.h"
 
-#include <SDL.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
 #include "engine/core/ContentFile.h"
+#include "engine/core/SdlLibrary.h"
 
 namespace eng {
 
@@ -58,17 +59,28 @@ bool ReadContentFile(const std::string& path, std::string& out, std::string& err
             return false;
         }
     }
+#ifdef __ANDROID__
     SDL_RWops* in = OpenContentStream(path);
     if (!in) {
         error = std::string("cannot open the file (") + SDL_GetError() + ")";
         return false;
     }
-    Sint64 size = SDL_RWsize(in);
-    if (size > 0) out.reserve(static_cast<size_t>(std::min<Sint64>(size, cap)));
+    const long long size = Sdl().SDL_RWsize(in);
+    auto read = [in](char* into, size_t bytes) { return Sdl().SDL_RWread(in, into, 1, bytes); };
+#else
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in) {
+        error = std::string("cannot open the file (") + std::strerror(errno) + ")";
+        return false;
+    }
+    const long long size = static_cast<long long>(st.st_size);
+    auto read = [in](char* into, size_t bytes) { return std::fread(into, 1, bytes, in); };
+#endif
+    if (size > 0) out.reserve(static_cast<size_t>(std::min<long long>(size, cap)));
     char buffer[16384];
     bool ok = true;
     while (true) {
-        size_t got = SDL_RWread(in, buffer, 1, sizeof buffer);
+        size_t got = read(buffer, sizeof buffer);
         if (got == 0) break;
         if (out.size() + got > cap) {
             error = "the file is larger than " + std::to_string(cap) + " bytes";
@@ -77,7 +89,11 @@ bool ReadContentFile(const std::string& path, std::string& out, std::string& err
         }
         out.append(buffer, got);
     }
-    SDL_RWclose(in);
+#ifdef __ANDROID__
+    Sdl().SDL_RWclose(in);
+#else
+    std::fclose(in);
+#endif
     if (!ok) out.clear();
     return ok;  // a file that shrank while read is read as it now is
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Every read of the game's content (scenes, levels, templates, animators, fonts, pictures) goes
-// through SDL's file streams, so that content can live in a folder or inside an Android
-// package's assets alike.
+// through here: on Android through SDL's file streams, so that content can live inside the
+// package's assets; on a desktop whole files through the C library (a headless run never loads
+// SDL), fonts and pictures through SDL's streams.
 #include <string>
 
 struct SDL_RWops;
@@ -10,7 +11,7 @@ namespace eng {
 
 // The one way content is opened: ReadContentFile (ContentData.h) reads whole files through it,
 // fonts stream from it. An open stream on the file (the caller closes it with SDL_RWclose, or hands
-// it to a loader that does); null when it cannot be opened.
+// it to a loader that does); null when it cannot be opened or SDL is missing.
 SDL_RWops* OpenContentStream(const std::string& path);
 
 // Whether the file is there to read: a regular file of the file system (checked without opening

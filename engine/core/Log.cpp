@@ -1,6 +1,10 @@
 #include "engine/core/Log.h"
 
+#include <cstdio>
+
+#ifdef __ANDROID__
 #include <SDL_log.h>
+#endif
 
 namespace eng {
 
@@ -19,13 +23,20 @@ void Log::Write(LogLevel level, std::string_view text) {
     auto& s = state();
     s.lines.push_back({level, std::string(text)});
     if (s.echo) {
-        // Through SDL's log, so that lines reach the platform's log (stderr here, logcat on
-        // Android) with their priority.
+#ifdef __ANDROID__
+        // Through SDL's log, so that lines reach logcat with their priority.
         SDL_LogPriority priority = level == LogLevel::Info      ? SDL_LOG_PRIORITY_INFO
                                    : level == LogLevel::Warning ? SDL_LOG_PRIORITY_WARN
                                                                 : SDL_LOG_PRIORITY_ERROR;
         SDL_LogMessage(SDL_LOG_CATEGORY_APPLICATION, priority, "%.*s",
                        static_cast<int>(text.size()), text.data());
+#else
+        // To stderr as SDL's log writes there, without SDL (a headless run never loads it).
+        const char* prefix = level == LogLevel::Info      ? "INFO"
+                             : level == LogLevel::Warning ? "WARN"
+                                                          : "ERROR";
+        std::fprintf(stderr, "%s: %.*s\n", prefix, static_cast<int>(text.size()), text.data());
+#endif
     }
 }
 void Log::Info(std::string_view text) {

@@ -26,7 +26,8 @@ public:
     static bool Contains(std::string_view exactLine);
     static int Count(std::string_view exactLine);
     static void Clear();
-    // Echo through SDL_Log (on by default; tests and headless runs may turn it off).
+    // Echo to stderr, or the platform's log (on by default; tests and headless runs may turn it
+    // off).
     static void SetEcho(bool on);
 };
 

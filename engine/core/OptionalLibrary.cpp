@@ -1,6 +1,6 @@
 #include "engine/core/OptionalLibrary.h"
 
-#include <SDL_loadso.h>
+#include <dlfcn.h>
 
 #include "engine/core/Log.h"
 
@@ -14,12 +14,15 @@ bool OptionalLibrary::Open() {
     tried_ = true;
     std::string names, why;
     for (const char* name : fileNames_) {
-        handle_ = SDL_LoadObject(name);
+        handle_ = dlopen(name, RTLD_NOW | RTLD_LOCAL);
         if (handle_) {
             opened_ = name;
             return true;
         }
-        if (names.empty()) why = SDL_GetError();  // the first name is the usual one
+        if (names.empty()) {  // the first name is the usual one
+            const char* e = dlerror();
+            why = e ? e : "not found";
+        }
         names += (names.empty() ? "" : " or ") + std::string(name);
     }
     Log::Warning(std::string(feature_) + " off: cannot load " + names + " (" + why + ")");
@@ -28,7 +31,7 @@ bool OptionalLibrary::Open() {
 
 void* OptionalLibrary::Function(const char* name) {
     if (!Open()) return nullptr;
-    void* f = SDL_LoadFunction(handle_, name);
+    void* f = dlsym(handle_, name);
     if (!f)
         Log::Warning(std::string(feature_) + " off: " + opened_ + " has no " + name +
                      " (too old a version?)");

@@ -18,14 +18,15 @@ namespace eng {
 
 namespace {
 
-#define LATCHWORKS_CURL_FUNCTIONS(X)                                                       \
-    X(curl_global_init)                                                                    \
-    X(curl_url)                                                                            \
-    X(curl_url_set) X(curl_url_get) X(curl_url_cleanup) X(curl_free) X(curl_easy_init)     \
-        X(curl_easy_reset) X(curl_easy_cleanup) X(curl_easy_setopt) X(curl_easy_getinfo)   \
-            X(curl_easy_strerror) X(curl_multi_init) X(curl_multi_cleanup)                 \
-                X(curl_multi_add_handle) X(curl_multi_remove_handle) X(curl_multi_perform) \
-                    X(curl_multi_poll) X(curl_multi_info_read)
+#define LATCHWORKS_CURL_FUNCTIONS(X)                                                        \
+    X(curl_global_init)                                                                     \
+    X(curl_url)                                                                             \
+    X(curl_url_set)                                                                         \
+    X(curl_url_get) X(curl_url_cleanup) X(curl_free) X(curl_easy_init) X(curl_easy_reset)   \
+        X(curl_easy_cleanup) X(curl_easy_setopt) X(curl_easy_getinfo) X(curl_easy_strerror) \
+            X(curl_multi_init) X(curl_multi_cleanup) X(curl_multi_add_handle)               \
+                X(curl_multi_remove_handle) X(curl_multi_perform) X(curl_multi_poll)        \
+                    X(curl_multi_info_read)
 // libcurl (with its TLS, Kerberos, LDAP, SSH and HTTP/2 libraries) loads with the first
 // download, not at start-up.
 LATCHWORKS_LIBRARY_FUNCTIONS(CurlLibrary, LATCHWORKS_CURL_FUNCTIONS, "downloads", "libcurl.so.4",

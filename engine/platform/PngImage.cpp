@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "engine/core/SdlLibrary.h"
 #include "engine/render/ImageLibrary.h"
 
 namespace eng {
@@ -34,40 +35,40 @@ bool DecodePng(const std::string& bytes, int maxSide, DecodedImage& out, std::st
                 std::to_string(maxSide) + " a side)";
         return false;
     }
-    const ImageLibrary* image = ImageLibrary::Load();
+    const ImageLibrary* image = SdlLibrary::Load() ? ImageLibrary::Load() : nullptr;
     if (!image) {
-        error = "pictures are off (no SDL_image)";
+        error = "pictures are off (no SDL or SDL_image)";
         return false;
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_RWops* rw = Sdl().SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     SDL_Surface* decoded = rw ? image->IMG_LoadPNG_RW(rw) : nullptr;
-    if (rw) SDL_RWclose(rw);
+    if (rw) Sdl().SDL_RWclose(rw);
     if (!decoded) {
         error = "PNG does not decode";
         return false;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(decoded);
+    SDL_Surface* rgba = Sdl().SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+    Sdl().SDL_FreeSurface(decoded);
     if (!rgba) {
         error = "PNG does not decode";
         return false;
     }
     if (rgba->w != static_cast<int>(w) || rgba->h != static_cast<int>(h)) {
-        SDL_FreeSurface(rgba);
+        Sdl().SDL_FreeSurface(rgba);
         error = "PNG does not decode";
         return false;
     }
     out.width = rgba->w;
     out.height = rgba->h;
     out.rgba.resize(static_cast<size_t>(out.width) * out.height * 4);
-    SDL_LockSurface(rgba);
+    Sdl().SDL_LockSurface(rgba);
     for (int y = 0; y < out.height; ++y)
         std::memcpy(
             out.rgba.data() + static_cast<size_t>(y) * out.width * 4,
             static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
             static_cast<size_t>(out.width) * 4);
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
+    Sdl().SDL_UnlockSurface(rgba);
+    Sdl().SDL_FreeSurface(rgba);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "engine/core/Log.h"
+#include "engine/core/SdlLibrary.h"
 
 namespace eng {
 
@@ -66,8 +67,10 @@ bool UrlOpener::Open(const std::string& url) {
         Log::Info("UrlOpener: " + url);
         return true;
     }
-    if (SDL_OpenURL(url.c_str()) != 0) {
-        Log::Warning("UrlOpener: the device could not open " + url + " (" + SDL_GetError() + ")");
+    if (!SdlLibrary::Load()) return false;  // its warning says what is off
+    if (Sdl().SDL_OpenURL(url.c_str()) != 0) {
+        Log::Warning("UrlOpener: the device could not open " + url + " (" + Sdl().SDL_GetError() +
+                     ")");
         return false;
     }
     Log::Info("UrlOpener: opened " + url);

@@ -17,6 +17,7 @@
 
 #include "engine/core/ContentFile.h"
 #include "engine/core/Log.h"
+#include "engine/core/SdlLibrary.h"
 #include "engine/render/Backend.h"
 #include "engine/render/FontLibrary.h"
 #include "engine/render/ImageLibrary.h"
@@ -29,29 +30,29 @@ namespace eng {
 
 void Renderer::Impl::releaseDevice() {
     scene.forgetTextures();
-    if (layer) SDL_DestroyTexture(layer);
+    if (layer) Sdl().SDL_DestroyTexture(layer);
     layer = nullptr;
     layerW = layerH = 0;
     glyphs.clear();
-    if (glyphSurface) SDL_FreeSurface(glyphSurface);
+    if (glyphSurface) Sdl().SDL_FreeSurface(glyphSurface);
     glyphSurface = nullptr;
     shelfX = shelfY = shelfH = 0;
     glyphDirty = false;
     glyphAtlas = {};
     for (auto& t : textures) {
-        if (t.alpha) SDL_DestroyTexture(t.alpha);
-        if (t.add) SDL_DestroyTexture(t.add);
+        if (t.alpha) Sdl().SDL_DestroyTexture(t.alpha);
+        if (t.add) Sdl().SDL_DestroyTexture(t.add);
         t.alpha = t.add = nullptr;
         if (!t.pixels && t.live) {
             if (!t.key.empty()) byKey.erase(t.key);
             t = {};
         }
     }
-    if (sdl) SDL_DestroyRenderer(sdl);
+    if (sdl) Sdl().SDL_DestroyRenderer(sdl);
     sdl = nullptr;
-    if (window) SDL_DestroyWindow(window);
+    if (window) Sdl().SDL_DestroyWindow(window);
     window = nullptr;
-    if (target) SDL_FreeSurface(target);
+    if (target) Sdl().SDL_FreeSurface(target);
     target = nullptr;
     open = false;
 }
@@ -70,33 +71,38 @@ void Renderer::Impl::shutdown() {
         }
     if (ttfInit) Ttf().TTF_Quit();
     ttfInit = ttfTried = false;
-    if (videoInit) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (videoInit) Sdl().SDL_QuitSubSystem(SDL_INIT_VIDEO);
     videoInit = false;
-    if (dummyHint) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (dummyHint) Sdl().SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     dummyHint = false;
 }
 
 bool Renderer::Impl::initVideo(bool wantHeadless) {
+    if (!SdlLibrary::Load()) {
+        static bool told = false;  // asked again each frame where a picture is wanted
+        if (!std::exchange(told, true)) Log::Error("Renderer: no video (SDL is missing)");
+        return false;
+    }
     if (videoInit) {
-        const char* driver = SDL_GetCurrentVideoDriver();
+        const char* driver = Sdl().SDL_GetCurrentVideoDriver();
         bool isDummy = driver && std::string(driver) == "dummy";
         if (isDummy == wantHeadless || wantHeadless) return true;
         // A window needs a real driver: start the video system again without the dummy.
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        Sdl().SDL_QuitSubSystem(SDL_INIT_VIDEO);
         videoInit = false;
     }
-    if (wantHeadless && !SDL_WasInit(SDL_INIT_VIDEO)) {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    if (wantHeadless && !Sdl().SDL_WasInit(SDL_INIT_VIDEO)) {
+        Sdl().SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
         dummyHint = true;
     } else if (!wantHeadless && dummyHint) {
-        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        Sdl().SDL_ResetHint(SDL_HINT_VIDEODRIVER);
         dummyHint = false;
     }
     // The program handles SIGINT and SIGTERM itself; SDL would turn them into a quit event
     // that a headless run never reads.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        Log::Error(std::string("Renderer: no video: ") + SDL_GetError());
+    Sdl().SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (Sdl().SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        Log::Error(std::string("Renderer: no video: ") + Sdl().SDL_GetError());
         return false;
     }
     videoInit = true;
@@ -113,7 +119,7 @@ bool IsInvisibleDriver(const char* driver) {
 // Portrait 9:16 at nine tenths of the usable screen's height (or width, on a narrow screen).
 void FitToScreen(int& w, int& h) {
     SDL_Rect usable{0, 0, 540, 960};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+    if (Sdl().SDL_GetDisplayUsableBounds(0, &usable) != 0) Sdl().SDL_GetDisplayBounds(0, &usable);
     h = usable.h * 9 / 10;
     w = h * 9 / 16;
     if (w > usable.w * 9 / 10) {
@@ -130,8 +136,8 @@ void SetWindowIcon(SDL_Window* window, const std::string& contentRoot) {
     SDL_Surface* icon =
         image->IMG_Load_RW(OpenContentStream(contentRoot + "/icons/latchworks.svg"), 1);
     if (!icon) return;
-    SDL_SetWindowIcon(window, icon);
-    SDL_FreeSurface(icon);
+    Sdl().SDL_SetWindowIcon(window, icon);
+    Sdl().SDL_FreeSurface(icon);
 }
 
 }  // namespace
@@ -141,48 +147,49 @@ bool Renderer::Impl::openOutput(const RenderSettings& s) {
     settings = s;
     headless = !s.window;
     if (!initVideo(headless)) return false;
-    if (!headless && IsInvisibleDriver(SDL_GetCurrentVideoDriver())) {
-        Log::Error(std::string("Renderer: no display (only the ") + SDL_GetCurrentVideoDriver() +
-                   " video driver answers)");
+    if (!headless && IsInvisibleDriver(Sdl().SDL_GetCurrentVideoDriver())) {
+        Log::Error(std::string("Renderer: no display (only the ") +
+                   Sdl().SDL_GetCurrentVideoDriver() + " video driver answers)");
         return false;
     }
     int w = std::max(1, s.width), h = std::max(1, s.height);
     if (!headless && (s.width <= 0 || s.height <= 0)) FitToScreen(w, h);
     if (headless) {
-        target = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-        if (target) sdl = SDL_CreateSoftwareRenderer(target);
+        target = Sdl().SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        if (target) sdl = Sdl().SDL_CreateSoftwareRenderer(target);
     } else {
-        window = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        window =
+            Sdl().SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window) {
-            Log::Error(std::string("Renderer: no window: ") + SDL_GetError());
+            Log::Error(std::string("Renderer: no window: ") + Sdl().SDL_GetError());
             releaseDevice();
             return false;
         }
-        SDL_SetWindowMinimumSize(window, std::min(kMinWindowW, w), std::min(kMinWindowH, h));
+        Sdl().SDL_SetWindowMinimumSize(window, std::min(kMinWindowW, w), std::min(kMinWindowH, h));
         SetWindowIcon(window, app.contentRoot());
-        if (fullscreen) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        if (fullscreen) Sdl().SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
         if (s.accelerated) {
             Uint32 flags = SDL_RENDERER_ACCELERATED | (s.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-            sdl = SDL_CreateRenderer(window, -1, flags);
+            sdl = Sdl().SDL_CreateRenderer(window, -1, flags);
         }
-        if (!sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        if (!sdl) sdl = Sdl().SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!sdl) {
-        Log::Error(std::string("Renderer: no device renderer: ") + SDL_GetError());
+        Log::Error(std::string("Renderer: no device renderer: ") + Sdl().SDL_GetError());
         releaseDevice();
         return false;
     }
     SDL_RendererInfo info{};
-    SDL_GetRendererInfo(sdl, &info);
+    Sdl().SDL_GetRendererInfo(sdl, &info);
     backend = info.name ? info.name : "";
     vsyncActive = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+    Sdl().SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
     open = true;
     restoreTextures();
     if (!entry(atlas)) makeShapeAtlas();
     syncCamera();
-    lastPresent = SDL_GetPerformanceCounter();
+    lastPresent = Sdl().SDL_GetPerformanceCounter();
     return true;
 }
 
@@ -192,7 +199,7 @@ void Renderer::Impl::syncCamera() {
         w = target->w;
         h = target->h;
     } else if (sdl) {
-        SDL_GetRendererOutputSize(sdl, &w, &h);
+        Sdl().SDL_GetRendererOutputSize(sdl, &w, &h);
     }
     if (w > 0 && h > 0 && (w != app.camera().windowWidth() || h != app.camera().windowHeight()))
         app.camera().setWindowSize(w, h);
@@ -202,10 +209,10 @@ void Renderer::Impl::render() {
     if (!open && !openOutput(settings)) return;
     const auto started = std::chrono::steady_clock::now();
     syncCamera();
-    SDL_SetRenderTarget(sdl, nullptr);
-    SDL_RenderSetClipRect(sdl, nullptr);
-    SDL_SetRenderDrawColor(sdl, 12, 8, 6, 255);
-    SDL_RenderClear(sdl);
+    Sdl().SDL_SetRenderTarget(sdl, nullptr);
+    Sdl().SDL_RenderSetClipRect(sdl, nullptr);
+    Sdl().SDL_SetRenderDrawColor(sdl, 12, 8, 6, 255);
+    Sdl().SDL_RenderClear(sdl);
     painter.beginFrame(this, &app.camera());
     bool sceneDrawn = false;
     auto drawSceneNow = [&] {
@@ -238,19 +245,19 @@ void Renderer::Impl::present() {
     if (!sdl || headless || presented || !drawnOnce) return;
     presented = true;
     const auto started = std::chrono::steady_clock::now();
-    SDL_RenderPresent(sdl);
+    Sdl().SDL_RenderPresent(sdl);
     // At most 60 frames a second, whether or not vsync is reported (a 144 Hz display, or a
     // driver that claims vsync and does not wait): each frame gets its own 1/60 s slot.
-    const Uint64 freq = SDL_GetPerformanceFrequency();
+    const Uint64 freq = Sdl().SDL_GetPerformanceFrequency();
     const Uint64 slot = freq / 60;
     const Uint64 next = lastPresent + slot;
-    Uint64 now = SDL_GetPerformanceCounter();
+    Uint64 now = Sdl().SDL_GetPerformanceCounter();
     if (now < next) {
         Uint32 ms = static_cast<Uint32>((next - now) * 1000 / freq);
-        if (ms > 0) SDL_Delay(ms);
-        while (SDL_GetPerformanceCounter() < next) {
+        if (ms > 0) Sdl().SDL_Delay(ms);
+        while (Sdl().SDL_GetPerformanceCounter() < next) {
         }
-        now = SDL_GetPerformanceCounter();
+        now = Sdl().SDL_GetPerformanceCounter();
     }
     // A late frame starts a new schedule instead of rushing the next ones.
     lastPresent = now - next < slot ? next : now;
@@ -261,7 +268,7 @@ void Renderer::Impl::present() {
 void Renderer::Impl::drawOverlays() {
     if (notice.empty() && !question) return;
     int ow = 1, oh = 1;
-    SDL_GetRendererOutputSize(sdl, &ow, &oh);
+    Sdl().SDL_GetRendererOutputSize(sdl, &ow, &oh);
     const Rect area = app.camera().viewport();
     const float unit = std::max(area.w, 1.0f) / 540.0f;  // 1 at a 540-pixel-wide play area
     painter.rect({0, 0, static_cast<float>(ow), static_cast<float>(oh)}, {0, 0, 0, 0.45f});
@@ -361,12 +368,12 @@ bool Renderer::SaveScreenshot(const std::string& path) {
     impl_->ensureCurrent();
     if (!impl_->open) return false;
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(impl_->sdl, &w, &h);
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    Sdl().SDL_GetRendererOutputSize(impl_->sdl, &w, &h);
+    SDL_Surface* s = Sdl().SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) return false;
-    bool ok =
-        SDL_RenderReadPixels(impl_->sdl, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0;
-    std::string why = ok ? "" : SDL_GetError();
+    bool ok = Sdl().SDL_RenderReadPixels(impl_->sdl, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels,
+                                         s->pitch) == 0;
+    std::string why = ok ? "" : Sdl().SDL_GetError();
     if (ok) {
         std::error_code ec;
         auto parent = std::filesystem::path(path).parent_path();
@@ -374,7 +381,7 @@ bool Renderer::SaveScreenshot(const std::string& path) {
         ok = WritePng(path, static_cast<const uint8_t*>(s->pixels), w, h, s->pitch, &why);
     }
     if (!ok) Log::Error("Renderer: cannot write screenshot " + path + ": " + why);
-    SDL_FreeSurface(s);
+    Sdl().SDL_FreeSurface(s);
     return ok;
 }
 
@@ -382,17 +389,17 @@ Color Renderer::ReadPixel(int x, int y) {
     impl_->ensureCurrent();
     if (!impl_->open) return Color::Clear();
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(impl_->sdl, &w, &h);
+    Sdl().SDL_GetRendererOutputSize(impl_->sdl, &w, &h);
     if (x < 0 || y < 0 || x >= w || y >= h) return Color::Clear();
     Uint8 px[4] = {};
     if (impl_->headless && impl_->target) {
         SDL_Surface* t = impl_->target;
         Uint32 v =
             *reinterpret_cast<Uint32*>(static_cast<uint8_t*>(t->pixels) + y * t->pitch + x * 4);
-        SDL_GetRGBA(v, t->format, &px[0], &px[1], &px[2], &px[3]);
+        Sdl().SDL_GetRGBA(v, t->format, &px[0], &px[1], &px[2], &px[3]);
     } else {
         SDL_Rect r{x, y, 1, 1};
-        if (SDL_RenderReadPixels(impl_->sdl, &r, SDL_PIXELFORMAT_RGBA32, px, 4) != 0)
+        if (Sdl().SDL_RenderReadPixels(impl_->sdl, &r, SDL_PIXELFORMAT_RGBA32, px, 4) != 0)
             return Color::Clear();
     }
     return {px[0] / 255.0f, px[1] / 255.0f, px[2] / 255.0f, 1.0f};
@@ -454,8 +461,8 @@ void HandleEvent(Renderer& self, Renderer::Impl& m, const SDL_Event& e) {
             if (e.button.button != SDL_BUTTON_LEFT || !m.window) break;
             // Mouse coordinates are in window points; the camera works in output pixels.
             int ww = 1, wh = 1, ow = 1, oh = 1;
-            SDL_GetWindowSize(m.window, &ww, &wh);
-            SDL_GetRendererOutputSize(m.sdl, &ow, &oh);
+            Sdl().SDL_GetWindowSize(m.window, &ww, &wh);
+            Sdl().SDL_GetRendererOutputSize(m.sdl, &ow, &oh);
             Vec2 p{e.button.x * static_cast<float>(ow) / static_cast<float>(std::max(ww, 1)),
                    e.button.y * static_cast<float>(oh) / static_cast<float>(std::max(wh, 1))};
             if (m.question) {
@@ -518,7 +525,7 @@ bool Renderer::PumpEvents() {
     // and background events through the dummy driver).
     if (!impl_->open || !impl_->videoInit) return !impl_->quit;
     SDL_Event e;
-    while (SDL_PollEvent(&e))
+    while (Sdl().SDL_PollEvent(&e))
         HandleEvent(*this, *impl_, e);
     return !impl_->quit;
 }
@@ -541,7 +548,7 @@ void Renderer::Post(Signal signal) {
     auto window = [&](SDL_WindowEventID id) {
         e.type = SDL_WINDOWEVENT;
         e.window.event = static_cast<Uint8>(id);
-        e.window.windowID = impl_->window ? SDL_GetWindowID(impl_->window) : 0;
+        e.window.windowID = impl_->window ? Sdl().SDL_GetWindowID(impl_->window) : 0;
     };
     auto key = [&](SDL_Keycode k) {
         e.type = SDL_KEYDOWN;
@@ -586,19 +593,20 @@ void Renderer::Post(Signal signal) {
             key(SDLK_F3);
             break;
     }
-    SDL_PushEvent(&e);
+    Sdl().SDL_PushEvent(&e);
 }
 
 void Renderer::WaitForEvents(int timeoutMs) {
     // The event that ends the wait is handled here: waiting without taking it would leave SDL's
     // end-of-poll marker ahead of it, and the next PumpEvents would miss it.
     SDL_Event e;
-    if (impl_->videoInit && SDL_WaitEventTimeout(&e, timeoutMs)) HandleEvent(*this, *impl_, e);
+    if (impl_->videoInit && Sdl().SDL_WaitEventTimeout(&e, timeoutMs))
+        HandleEvent(*this, *impl_, e);
 }
 void Renderer::setFullscreen(bool on) {
     impl_->fullscreen = on;
     if (impl_->window)
-        SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        Sdl().SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     impl_->syncCamera();
 }
 bool Renderer::fullscreen() const {

@@ -13,6 +13,7 @@
 
 #include "engine/core/ContentFile.h"
 #include "engine/core/Log.h"
+#include "engine/core/SdlLibrary.h"
 #include "engine/render/Backend.h"
 #include "engine/render/FontLibrary.h"
 #include "engine/render/SceneDraw.h"
@@ -52,7 +53,8 @@ bool Renderer::Impl::ensureFontPath() {
         ttfTried = true;
         const FontLibrary* ttf = FontLibrary::Load();
         ttfInit = ttf && ttf->TTF_Init() == 0;
-        if (ttf && !ttfInit) Log::Warning(std::string("Renderer: no text: ") + SDL_GetError());
+        if (ttf && !ttfInit)
+            Log::Warning(std::string("Renderer: no text: ") + Sdl().SDL_GetError());
     }
     return ttfInit && !fontPath.empty();
 }
@@ -93,15 +95,15 @@ const Glyph& Renderer::Impl::glyph(uint32_t cp, int bucket) {
     TTF_Font* f = font(bucket);
     if (f && sdl) {
         if (!glyphSurface) {
-            glyphSurface = SDL_CreateRGBSurfaceWithFormat(0, kGlyphAtlasSize, kGlyphAtlasSize, 32,
-                                                          SDL_PIXELFORMAT_RGBA32);
+            glyphSurface = Sdl().SDL_CreateRGBSurfaceWithFormat(0, kGlyphAtlasSize, kGlyphAtlasSize,
+                                                                32, SDL_PIXELFORMAT_RGBA32);
             if (glyphSurface) {
-                SDL_FillRect(glyphSurface, nullptr, 0);
+                Sdl().SDL_FillRect(glyphSurface, nullptr, 0);
                 SDL_Texture* t =
-                    SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                      kGlyphAtlasSize, kGlyphAtlasSize);
+                    Sdl().SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                            kGlyphAtlasSize, kGlyphAtlasSize);
                 if (t) {
-                    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+                    Sdl().SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
                     TextureEntry e;
                     e.alpha = t;
                     e.live = true;
@@ -128,8 +130,8 @@ const Glyph& Renderer::Impl::glyph(uint32_t cp, int bucket) {
             }
             if (shelfY + gs->h <= kGlyphAtlasSize) {
                 SDL_Rect dst{shelfX, shelfY, gs->w, gs->h};
-                SDL_SetSurfaceBlendMode(gs, SDL_BLENDMODE_NONE);
-                SDL_BlitSurface(gs, nullptr, glyphSurface, &dst);
+                Sdl().SDL_SetSurfaceBlendMode(gs, SDL_BLENDMODE_NONE);
+                Sdl().SDL_BlitSurface(gs, nullptr, glyphSurface, &dst);
                 const float k = 1.0f / kGlyphAtlasSize;
                 g.texture = glyphAtlas;
                 g.uv = {shelfX * k, shelfY * k, gs->w * k, gs->h * k};
@@ -141,7 +143,7 @@ const Glyph& Renderer::Impl::glyph(uint32_t cp, int bucket) {
                 glyphDirty = true;
             }
         }
-        if (gs) SDL_FreeSurface(gs);
+        if (gs) Sdl().SDL_FreeSurface(gs);
     }
     return glyphs.emplace(key, g).first->second;
 }
@@ -149,7 +151,7 @@ const Glyph& Renderer::Impl::glyph(uint32_t cp, int bucket) {
 void Renderer::Impl::uploadGlyphs() {
     TextureEntry* e = entry(glyphAtlas);
     if (e && glyphSurface)
-        SDL_UpdateTexture(e->alpha, nullptr, glyphSurface->pixels, glyphSurface->pitch);
+        Sdl().SDL_UpdateTexture(e->alpha, nullptr, glyphSurface->pixels, glyphSurface->pitch);
     glyphDirty = false;
 }
 

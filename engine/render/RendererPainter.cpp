@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "engine/core/Log.h"
+#include "engine/core/SdlLibrary.h"
 #include "engine/render/Backend.h"
 #include "engine/render/SceneDraw.h"
 #include "engine/render/Textures.h"
@@ -27,8 +28,8 @@ void Renderer::Impl::submit(TextureHandle texture, Blend blend, const Vertex* v,
     SDL_Texture* tex = sdlTexture(texture, blend);
     // Plain shapes take the renderer's own blend mode.
     if (!tex)
-        SDL_SetRenderDrawBlendMode(sdl,
-                                   blend == Blend::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+        Sdl().SDL_SetRenderDrawBlendMode(
+            sdl, blend == Blend::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
     sdlVerts.resize(static_cast<size_t>(nv));
     for (int i = 0; i < nv; ++i) {
         SDL_Vertex& o = sdlVerts[static_cast<size_t>(i)];
@@ -37,9 +38,10 @@ void Renderer::Impl::submit(TextureHandle texture, Blend blend, const Vertex* v,
                    ToByte(v[i].color.a)};
         o.tex_coord = {v[i].uv.x, v[i].uv.y};
     }
-    if (SDL_RenderGeometry(sdl, tex, sdlVerts.data(), nv, idx, ni) != 0) {
+    if (Sdl().SDL_RenderGeometry(sdl, tex, sdlVerts.data(), nv, idx, ni) != 0) {
         static bool logged = false;
-        if (!logged) Log::Warning(std::string("Renderer: geometry failed: ") + SDL_GetError());
+        if (!logged)
+            Log::Warning(std::string("Renderer: geometry failed: ") + Sdl().SDL_GetError());
         logged = true;
     }
 }
@@ -47,56 +49,57 @@ void Renderer::Impl::submit(TextureHandle texture, Blend blend, const Vertex* v,
 void Renderer::Impl::setClip(const Rect* r) {
     if (!sdl) return;
     if (!r) {
-        SDL_RenderSetClipRect(sdl, nullptr);
+        Sdl().SDL_RenderSetClipRect(sdl, nullptr);
         return;
     }
     SDL_Rect c{static_cast<int>(std::floor(r->x)), static_cast<int>(std::floor(r->y)),
                static_cast<int>(std::ceil(r->w)), static_cast<int>(std::ceil(r->h))};
-    SDL_RenderSetClipRect(sdl, &c);
+    Sdl().SDL_RenderSetClipRect(sdl, &c);
 }
 
 bool Renderer::Impl::beginLayer() {
     if (!sdl) return false;
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(sdl, &w, &h);
+    Sdl().SDL_GetRendererOutputSize(sdl, &w, &h);
     if (!layer || layerW != w || layerH != h) {
-        if (layer) SDL_DestroyTexture(layer);
-        layer = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (layer) Sdl().SDL_DestroyTexture(layer);
+        layer =
+            Sdl().SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
         layerW = w;
         layerH = h;
         if (!layer) return false;
-        SDL_SetTextureBlendMode(layer, SDL_BLENDMODE_BLEND);
+        Sdl().SDL_SetTextureBlendMode(layer, SDL_BLENDMODE_BLEND);
     }
     SDL_Rect clip;
-    bool clipped = SDL_RenderIsClipEnabled(sdl);
-    if (clipped) SDL_RenderGetClipRect(sdl, &clip);
-    if (SDL_SetRenderTarget(sdl, layer) != 0) return false;
-    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 0);
-    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
-    SDL_RenderClear(sdl);
-    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
-    if (clipped) SDL_RenderSetClipRect(sdl, &clip);
+    bool clipped = Sdl().SDL_RenderIsClipEnabled(sdl);
+    if (clipped) Sdl().SDL_RenderGetClipRect(sdl, &clip);
+    if (Sdl().SDL_SetRenderTarget(sdl, layer) != 0) return false;
+    Sdl().SDL_SetRenderDrawColor(sdl, 0, 0, 0, 0);
+    Sdl().SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+    Sdl().SDL_RenderClear(sdl);
+    Sdl().SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+    if (clipped) Sdl().SDL_RenderSetClipRect(sdl, &clip);
     return true;
 }
 
 void Renderer::Impl::endLayer(float opacity) {
     if (!sdl || !layer) return;
     SDL_Rect clip;
-    bool clipped = SDL_RenderIsClipEnabled(sdl);
-    if (clipped) SDL_RenderGetClipRect(sdl, &clip);
-    SDL_SetRenderTarget(sdl, nullptr);
-    if (clipped) SDL_RenderSetClipRect(sdl, &clip);
-    SDL_SetTextureAlphaMod(layer, ToByte(opacity));
-    SDL_RenderCopy(sdl, layer, nullptr, nullptr);
+    bool clipped = Sdl().SDL_RenderIsClipEnabled(sdl);
+    if (clipped) Sdl().SDL_RenderGetClipRect(sdl, &clip);
+    Sdl().SDL_SetRenderTarget(sdl, nullptr);
+    if (clipped) Sdl().SDL_RenderSetClipRect(sdl, &clip);
+    Sdl().SDL_SetTextureAlphaMod(layer, ToByte(opacity));
+    Sdl().SDL_RenderCopy(sdl, layer, nullptr, nullptr);
 }
 
 TextureHandle Renderer::Impl::endLayerAsTexture() {
     if (!sdl || !layer) return {};
     SDL_Rect clip;
-    bool clipped = SDL_RenderIsClipEnabled(sdl);
-    if (clipped) SDL_RenderGetClipRect(sdl, &clip);
-    SDL_SetRenderTarget(sdl, nullptr);
-    if (clipped) SDL_RenderSetClipRect(sdl, &clip);
+    bool clipped = Sdl().SDL_RenderIsClipEnabled(sdl);
+    if (clipped) Sdl().SDL_RenderGetClipRect(sdl, &clip);
+    Sdl().SDL_SetRenderTarget(sdl, nullptr);
+    if (clipped) Sdl().SDL_RenderSetClipRect(sdl, &clip);
     TextureEntry e;
     e.alpha = layer;
     e.live = true;

@@ -13,6 +13,7 @@
 
 #include "engine/core/ContentData.h"
 #include "engine/core/Log.h"
+#include "engine/core/SdlLibrary.h"
 #include "engine/render/Backend.h"
 #include "engine/render/ImageLibrary.h"
 #include "engine/render/SceneDraw.h"
@@ -23,34 +24,34 @@
 namespace eng {
 
 void Renderer::Impl::releaseTexture(TextureEntry& t) {
-    if (t.alpha) SDL_DestroyTexture(t.alpha);
-    if (t.add) SDL_DestroyTexture(t.add);
-    if (t.pixels) SDL_FreeSurface(t.pixels);
+    if (t.alpha) Sdl().SDL_DestroyTexture(t.alpha);
+    if (t.add) Sdl().SDL_DestroyTexture(t.add);
+    if (t.pixels) Sdl().SDL_FreeSurface(t.pixels);
     t = {};
 }
 
 void Renderer::Impl::restoreTextures() {
     for (auto& t : textures)
         if (t.live && t.pixels) {
-            t.alpha = SDL_CreateTextureFromSurface(sdl, t.pixels);
-            if (t.alpha) SDL_SetTextureBlendMode(t.alpha, SDL_BLENDMODE_BLEND);
+            t.alpha = Sdl().SDL_CreateTextureFromSurface(sdl, t.pixels);
+            if (t.alpha) Sdl().SDL_SetTextureBlendMode(t.alpha, SDL_BLENDMODE_BLEND);
         }
 }
 
 TextureHandle Renderer::Impl::addSurface(SDL_Surface* surf, const std::string& key) {
     if (!surf || !sdl) {
-        if (surf) SDL_FreeSurface(surf);
+        if (surf) Sdl().SDL_FreeSurface(surf);
         return {};
     }
     TextureEntry e;
     e.pixels = surf;
-    e.alpha = SDL_CreateTextureFromSurface(sdl, surf);
+    e.alpha = Sdl().SDL_CreateTextureFromSurface(sdl, surf);
     if (!e.alpha) {
-        Log::Error(std::string("Renderer: texture failed: ") + SDL_GetError());
-        SDL_FreeSurface(surf);
+        Log::Error(std::string("Renderer: texture failed: ") + Sdl().SDL_GetError());
+        Sdl().SDL_FreeSurface(surf);
         return {};
     }
-    SDL_SetTextureBlendMode(e.alpha, SDL_BLENDMODE_BLEND);
+    Sdl().SDL_SetTextureBlendMode(e.alpha, SDL_BLENDMODE_BLEND);
     e.key = key;
     e.live = true;
     // Reuse a free slot.
@@ -68,7 +69,7 @@ TextureHandle Renderer::Impl::addSurface(SDL_Surface* surf, const std::string& k
 
 TextureHandle Renderer::Impl::fromRgba(int w, int h, const uint8_t* rgba, const std::string& key) {
     if (w <= 0 || h <= 0 || !rgba) return {};
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s = Sdl().SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) return {};
     for (int y = 0; y < h; ++y)
         std::memcpy(static_cast<uint8_t*>(s->pixels) + y * s->pitch, rgba + y * w * 4,
@@ -87,8 +88,8 @@ SDL_Texture* Renderer::Impl::sdlTexture(TextureHandle t, Blend blend) {
     if (!e) return nullptr;
     if (blend == Blend::Alpha) return e->alpha;
     if (!e->add && e->pixels) {
-        e->add = SDL_CreateTextureFromSurface(sdl, e->pixels);
-        if (e->add) SDL_SetTextureBlendMode(e->add, SDL_BLENDMODE_ADD);
+        e->add = Sdl().SDL_CreateTextureFromSurface(sdl, e->pixels);
+        if (e->add) Sdl().SDL_SetTextureBlendMode(e->add, SDL_BLENDMODE_ADD);
     }
     return e->add;
 }
@@ -136,15 +137,15 @@ TextureHandle Renderer::LoadTexture(const std::string& path) {
     }
     const ImageLibrary* image = ImageLibrary::Load();
     if (!image) return {};  // its warning says that pictures are off
-    SDL_Surface* raw =
-        image->IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+    SDL_Surface* raw = image->IMG_Load_RW(
+        Sdl().SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
     if (!raw) {
         Log::Warning("Renderer: cannot read picture " + Excerpt(p.string(), 200) + ": " +
-                     SDL_GetError());
+                     Sdl().SDL_GetError());
         return {};
     }
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(raw);
+    SDL_Surface* s = Sdl().SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    Sdl().SDL_FreeSurface(raw);
     return impl_->addSurface(s, path);
 }
 
@@ -185,7 +186,7 @@ Vec2 Renderer::textureSize(TextureHandle t) const {
     TextureEntry* e = impl_->entry(t);
     if (!e || !e->alpha) return {};
     int w = 0, h = 0;
-    SDL_QueryTexture(e->alpha, nullptr, nullptr, &w, &h);
+    Sdl().SDL_QueryTexture(e->alpha, nullptr, nullptr, &w, &h);
     return {static_cast<float>(w), static_cast<float>(h)};
 }
 

@@ -11,6 +11,7 @@
 
 #include "engine/core/ContentFile.h"
 #include "engine/core/Log.h"
+#include "engine/core/SdlLibrary.h"
 #include "engine/render/FontLibrary.h"
 #include "engine/render/Renderer.h"
 
@@ -64,10 +65,12 @@ struct TextRasterizer::Impl {
             Log::Warning("interface text: no font found (set LATCHWORKS_FONT to a .ttf file)");
             return false;
         }
-        const FontLibrary* library = FontLibrary::Load();  // warns where it is missing
+        // Each warns where it is missing.
+        const FontLibrary* library = SdlLibrary::Load() ? FontLibrary::Load() : nullptr;
         ttf = library && library->TTF_Init() == 0;
         if (library && !ttf)
-            Log::Warning(std::string("interface text: font library failed: ") + SDL_GetError());
+            Log::Warning(std::string("interface text: font library failed: ") +
+                         Sdl().SDL_GetError());
         return ttf;
     }
 
@@ -84,7 +87,7 @@ struct TextRasterizer::Impl {
             if (outline > 0) Ttf().TTF_SetFontOutline(f, outline);
             Ttf().TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
         } else {
-            Log::Warning("interface text: cannot open " + path + ": " + SDL_GetError());
+            Log::Warning("interface text: cannot open " + path + ": " + Sdl().SDL_GetError());
         }
         fonts[key] = f;
         return f;
@@ -140,20 +143,20 @@ bool TextRasterizer::Render(const std::string& text, int pixelSize, bool bold, i
     SDL_Surface* s = Ttf().TTF_RenderUTF8_Blended_Wrapped(
         f, text.c_str(), white, static_cast<Uint32>(std::max(0, wrapWidth)));
     if (!s) return false;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(s);
+    SDL_Surface* rgba = Sdl().SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    Sdl().SDL_FreeSurface(s);
     if (!rgba) return false;
     out.width = rgba->w;
     out.height = rgba->h;
     out.rgba.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 4);
-    SDL_LockSurface(rgba);
+    Sdl().SDL_LockSurface(rgba);
     for (int y = 0; y < out.height; ++y)
         std::memcpy(out.rgba.data() + static_cast<size_t>(y) * static_cast<size_t>(out.width) * 4,
                     static_cast<const uint8_t*>(rgba->pixels) +
                         static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch),
                     static_cast<size_t>(out.width) * 4);
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
+    Sdl().SDL_UnlockSurface(rgba);
+    Sdl().SDL_FreeSurface(rgba);
     return true;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Hints of the first levels: element n of `AllHelps` is the hint of level n + 1, its children
-// the steps. Levels beyond the last hint have none.
+// the steps. Levels beyond the last hint, and levels whose element is empty (null), have none.
 #include <vector>
 
 #include "engine/core/App.h"

@@ -95,8 +95,10 @@ void ShowMeHint::hide() {
 void ShowMeHint::OfferOnFailPage() {
     if (!ShowMeBtn) return;
     int level = Levelshandler::LevelNo;
-    bool written = HelpController::instance &&
-                   level <= static_cast<int>(HelpController::instance->AllHelps.size());
+    // A level's hint is written when its entry is set; levels between hinted ones have none.
+    const auto* help = HelpController::instance.get();
+    bool written = help && level >= 1 && level <= static_cast<int>(help->AllHelps.size()) &&
+                   help->AllHelps[static_cast<size_t>(level - 1)];
     ShowMeBtn->SetActive(!written && !FirstWinningTap(level).empty());
 }
 

@@ -92,6 +92,19 @@ TEST_F(LatchworksCli, ARunWithoutAnOutcomeRunsItsSecondsAndSavesScreenshots) {
     EXPECT_NE(r.out.find("outcome: none"), std::string::npos) << "a summary is printed";
 }
 
+#ifndef LATCHWORKS_LINK_OPTIONAL
+TEST_F(LatchworksCli, AHeadlessRunWithoutPicturesLoadsNoWindowSoundTextOrDownloadLibrary) {
+    // The dynamic loader names every library it maps; the first scene asks for a download (to a
+    // remote host, refused headless).
+    envPrefix_ = "LD_DEBUG=files ";
+    Result r = run("run --no-save --level 1 --seconds 0.1", false);
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_NE(r.err.find("file=libc.so.6"), std::string::npos) << "the loader's list is there";
+    for (const char* library : {"libSDL2", "libcurl"})
+        EXPECT_EQ(r.err.find(library), std::string::npos) << library << " loaded:\n" << r.err;
+}
+#endif
+
 TEST_F(LatchworksCli, FrameTimesHaveOneLineAFrameWithTheDrawingOfAScreenshot) {
     Result r = run("run --scene Example --seconds 1 --screenshot '" + path("mid.png") +
                    "@0.5' --frame-times '" + path("frames.csv") + "'");

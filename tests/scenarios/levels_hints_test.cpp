@@ -1,5 +1,5 @@
-// The hints of the first levels follow the player: each step hides when its pin is pulled, and
-// level 3's second step shows only once the first pin is out.
+// The hints of the first levels and of level 6 follow the player: each step hides when its pin is
+// pulled, and a later step shows only once the pin before it is out.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -61,6 +61,39 @@ TEST_F(LevelHints, LevelThreesSecondStepShowsOnlyAfterTheFirstPin) {
     tap("Levels/Level3/GatePin");
     advance(0.1f);
     EXPECT_FALSE(shown(second));
+}
+
+// Level 6: water, then gas, then (once the gas has had time to take the enemy) the gate. Levels 4
+// and 5 have no hint.
+TEST_F(LevelHints, LevelSixStepsFollowWaterGasGate) {
+    start(6);
+    const std::string step = "WorldCanvas/Hints/Hint6/Step";
+    auto steps = [&] {
+        return std::vector<bool>{shown(step + "0"), shown(step + "1"), shown(step + "2")};
+    };
+    EXPECT_EQ(steps(), (std::vector<bool>{true, false, false}));
+    tap("Levels/Level6/pinWater");
+    advance(0.1f);
+    EXPECT_EQ(steps(), (std::vector<bool>{false, true, false}));
+    tap("Levels/Level6/gasPin");
+    advance(0.1f);
+    EXPECT_EQ(steps(), (std::vector<bool>{false, false, false})) << "the gate waits for the gas";
+    advance(7.0f);
+    EXPECT_EQ(steps(), (std::vector<bool>{false, false, true}));
+    tap("Levels/Level6/gate");
+    advance(0.1f);
+    EXPECT_FALSE(shown(step + "2"));
+}
+
+TEST_F(LevelHints, LevelsFourAndFiveShowNoHint) {
+    for (int level : {4, 5}) {
+        SCOPED_TRACE(level);
+        start(level);
+        for (int hint = 1; hint <= 6; ++hint) {
+            eng::Object* h = eng::FindObject("WorldCanvas/Hints/Hint" + std::to_string(hint));
+            EXPECT_FALSE(h && h->activeInHierarchy()) << hint;
+        }
+    }
 }
 
 }  // namespace

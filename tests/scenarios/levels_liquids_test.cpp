@@ -139,45 +139,41 @@ TEST_F(LiquidLevels, Level5FloorFirstPoursTheLavaOnTheHero) {
 
 // ---- level 6: gas ----
 
-const char* const kL6Right = "Levels/Level6/gasRight";
-const char* const kL6Left = "Levels/Level6/gasLeft";
+const char* const kL6Gas = "Levels/Level6/gasPin";
 const char* const kL6Water = "Levels/Level6/pinWater";
 const char* const kL6Gate = "Levels/Level6/gate";
 
-TEST_F(LiquidLevels, Level6GasOnTheEnemyThenTheGateWins) {
+// The water fills the hero's shaft over his head; the gas that drifts in eats drops instead of
+// him, the enemy takes the rest and the cloud goes with him, and then the gate is safe.
+TEST_F(LiquidLevels, Level6WaterThenGasThenTheGateWins) {
     float gasGoneAt = -1;
     watch = [&](float t) {
         if (gasGoneAt < 0 && !exists("Levels/Level6/PoisonGas")) gasGoneAt = t;
     };
-    EXPECT_EQ(OutcomeName(play(6, {{1, kL6Right}, {4, kL6Gate}}, 12)), "won");
+    EXPECT_EQ(OutcomeName(play(6, {{1, kL6Water}, {4, kL6Gas}, {12, kL6Gate}}, 20)), "won");
     EXPECT_FALSE(PlayerController::Isdead);
     EXPECT_FALSE(GirlCharController::instance->Isdead);
-    // The enemy takes the gas on himself, so the cloud goes soon after it has killed him.
-    EXPECT_GT(gasGoneAt, 1);
-    EXPECT_LT(gasGoneAt, 4);
+    EXPECT_FALSE(EnemyController::instance && EnemyController::instance->object().activeSelf());
+    EXPECT_GT(gasGoneAt, 4);
+    EXPECT_LT(gasGoneAt, 12) << "the cloud went with the enemy, before the gate opened";
 }
 
-TEST_F(LiquidLevels, Level6GasOnTheHeroSideKillsHim) {
-    EXPECT_EQ(OutcomeName(play(6, {{1, kL6Left}}, 8)), "lost");
-    EXPECT_TRUE(PlayerController::Isdead);
-    EXPECT_FALSE(GirlCharController::instance->Isdead);
+// Without the water over him the gas that drifts into the shaft reaches the hero before the rest
+// reaches the enemy, whenever it is let out.
+TEST_F(LiquidLevels, Level6GasWithoutTheWaterKillsTheHero) {
+    for (float at : {1.0f, 3.0f}) {
+        SCOPED_TRACE(at);
+        app.reset();
+        SetUp();
+        EXPECT_EQ(OutcomeName(play(6, {{at, kL6Gas}}, at + 9)), "lost");
+        EXPECT_TRUE(PlayerController::Isdead);
+        EXPECT_FALSE(GirlCharController::instance->Isdead);
+    }
 }
 
 TEST_F(LiquidLevels, Level6GateFirstSendsTheHeroIntoTheEnemy) {
     EXPECT_EQ(OutcomeName(play(6, {{1, kL6Gate}}, 7)), "lost");
     EXPECT_TRUE(PlayerController::Isdead);
-}
-
-// Water on the hero's side takes some of the gas (each drop it reaches goes), but not enough:
-// the gas on his side still gets to him.
-TEST_F(LiquidLevels, Level6WaterOnTheHeroSideDoesNotSaveHimFromTheGas) {
-    EXPECT_EQ(OutcomeName(play(6, {{1, kL6Water}, {3, kL6Left}}, 10)), "lost");
-    EXPECT_GE(eng::Log::Count("____ gas hits water"), 1);
-    EXPECT_TRUE(PlayerController::Isdead);
-}
-
-TEST_F(LiquidLevels, Level6WaterFirstStillLetsTheRightOrderWin) {
-    EXPECT_EQ(OutcomeName(play(6, {{1, kL6Water}, {3, kL6Right}, {6, kL6Gate}}, 14)), "won");
 }
 
 // ---- every level ----

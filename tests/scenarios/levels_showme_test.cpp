@@ -3,6 +3,8 @@
 // hint keep theirs and offer no "Show me".
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "engine/ui/OutcomeProbe.h"
 #include "engine/ui/RectTransform.h"
 #include "game/outcome/ShowMeHint.h"
@@ -62,10 +64,17 @@ TEST_F(ShowMe, PointsAtTheFirstWinningTapAfterTheRetryUntilItIsPulled) {
 }
 
 TEST_F(ShowMe, LevelsWithAWrittenHintOfferNone) {
-    loseWith(1, "Levels/Level1/FloorPin");
-    ASSERT_NE(button(), nullptr);
-    EXPECT_FALSE(button()->activeInHierarchy());
-    EXPECT_FALSE(mark()->activeInHierarchy());
+    // Level 6 comes after two levels without a hint of their own.
+    for (auto [level, pin] :
+         {std::pair{1, "Levels/Level1/FloorPin"}, std::pair{6, "Levels/Level6/gasPin"}}) {
+        SCOPED_TRACE(level);
+        app.reset();
+        SetUp();
+        loseWith(level, pin);
+        ASSERT_NE(button(), nullptr);
+        EXPECT_FALSE(button()->activeInHierarchy());
+        EXPECT_FALSE(mark()->activeInHierarchy());
+    }
 }
 
 }  // namespace
