@@ -74,6 +74,9 @@ public:
     // takes when the token names only an object.
     virtual Component* resolveComponent(const std::string& token,
                                         const std::function<bool(Component*)>& accept) = 0;
+    // Runs `then` once every field of the file being read is in (work that each field would
+    // otherwise repeat); a resolver that reads no more fields runs it at once.
+    virtual void afterFields(std::function<void()> then) { then(); }
 };
 
 // Maps originals to copies while a template is copied.

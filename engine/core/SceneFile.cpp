@@ -48,13 +48,14 @@ std::string Short(const json& v) {
     return s;
 }
 
+// A field to read once every object of the file exists. Its name and value live in the parsed
+// file; its file is its scope's; the object path for errors is made only for an error.
 struct PendingField {
     Component* component;
-    std::string fieldName;
+    const FieldInfo* field;
+    const std::string* name;
     const json* value;
     Scope* scope;
-    std::string file;
-    std::string objectPath;
 };
 
 }  // namespace
@@ -385,9 +386,9 @@ private:
                 comp->enabled_ = it->get<bool>();
                 continue;
             }
-            if (!type.findField(key))
-                fail(file, where, "unknown field \"" + key + "\" of " + type.name);
-            pending_.push_back({comp, key, &*it, scope, file, where});
+            const FieldInfo* field = type.findField(key);
+            if (!field) fail(file, where, "unknown field \"" + key + "\" of " + type.name);
+            pending_.push_back({comp, field, &key, &*it, scope});
         }
     }
 
@@ -547,16 +548,23 @@ private:
     void applyFields() {
         for (auto& p : pending_) {
             current_ = &p;
-            const FieldInfo* f = p.component->type()->findField(p.fieldName);
             try {
-                f->load(*p.component, DataValue(p.value), *this);
-            } catch (const FieldError& e) {
-                fail(p.file, p.objectPath, "field \"" + p.fieldName + "\": " + e.what());
+                p.field->load(*p.component, DataValue(p.value), *this);
             } catch (const std::exception& e) {
-                fail(p.file, p.objectPath, "field \"" + p.fieldName + "\": " + e.what());
+                fail(p.scope->file,
+                     p.component->object().path() + " (" + p.component->typeName() + ")",
+                     "field \"" + *p.name + "\": " + e.what());
             }
         }
         current_ = nullptr;
+        // Handlers added while these run are run too.
+        for (size_t i = 0; i < afterFields_.size(); ++i)
+            afterFields_[i]();
+        afterFields_.clear();
+    }
+
+    void afterFields(std::function<void()> then) override {
+        afterFields_.push_back(std::move(then));
     }
 
     // Hands each lazy include to its object and lets go of the parsed files.
@@ -595,6 +603,7 @@ private:
     std::vector<std::unique_ptr<json>> docs_;
     std::vector<std::unique_ptr<Scope>> scopes_;
     std::vector<PendingField> pending_;
+    std::vector<std::function<void()>> afterFields_;
     std::vector<std::pair<Object*, std::unique_ptr<LazyInclude>>> lazy_;
     std::vector<std::string> stack_;
     PendingField* current_ = nullptr;

@@ -10,7 +10,7 @@ namespace eng {
 
 void FieldTraits<RectValue>::load(RectValue& out, const DataValue& v, RefResolver& r) {
     FieldTraits<Vec2>::load(out.value, v, r);
-    if (out.owner) out.owner->Relayout();
+    if (out.owner) out.owner->relayoutAfterFields(r);
 }
 
 void FieldTraits<AnchoredValue>::load(AnchoredValue& out, const DataValue& v, RefResolver& r) {
@@ -20,7 +20,25 @@ void FieldTraits<AnchoredValue>::load(AnchoredValue& out, const DataValue& v, Re
         out.value = value;
         return;
     }
-    out.owner->setAnchoredPosition(value);
+    RectTransform& rt = *out.owner;
+    rt.absorbMoves();
+    out.value = value;
+    out.valueSet = true;
+    rt.relayoutAfterFields(r);
+}
+
+// The layout of a rectangle depends only on its own and its ancestors' final fields, so one
+// pass after the file is read places everything where a layout after every field would.
+void RectTransform::relayoutAfterFields(RefResolver& r) {
+    if (layoutPending_) return;
+    layoutPending_ = true;
+    r.afterFields([this] {
+        if (!layoutPending_) return;  // laid out with an ancestor's subtree
+        for (Transform* p = object().transform().parent(); p; p = p->parent())
+            if (auto* pr = p->object().GetComponent<RectTransform>(); pr && pr->layoutPending_)
+                return;  // its subtree comes later, this one with it
+        Relayout();
+    });
 }
 
 void FieldTraits<AnchoredValue>::copy(AnchoredValue& dst, const AnchoredValue& src,
@@ -121,6 +139,7 @@ void RectTransform::Relayout() {
 }
 
 void RectTransform::LayoutSelf() {
+    layoutPending_ = false;
     absorbMoves();
     Transform& t = object().transform();
     Vec3 cur = t.localPosition();

@@ -95,10 +95,13 @@ private:
     friend struct FieldTraits<AnchoredValue>;
     friend class UiSystem;
     void absorbMoves();
+    // A field read from a file: laid out once the whole file is read, with its subtree.
+    void relayoutAfterFields(RefResolver& r);
     Vec2 parentSize() const;
     Vec2 parentPivot() const;
     RectValue anchorMin_, anchorMax_, pivot_, sizeDelta_;
     AnchoredValue anchored_;
+    bool layoutPending_ = false;
 };
 
 }  // namespace eng
