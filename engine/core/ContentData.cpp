@@ -115,17 +115,56 @@ std::string LineCol(const std::string& text, size_t byte) {
 
 struct TooDeep {};
 
+// The plain tree builder with the nesting limit: a key or value inside more than kMaxJsonDepth
+// open arrays and objects is refused, as a parse callback at that depth would refuse it, without
+// the callback parser's work for every value.
+class DepthLimitedReader : public nlohmann::detail::json_sax_dom_parser<json> {
+public:
+    using Base = nlohmann::detail::json_sax_dom_parser<json>;
+    explicit DepthLimitedReader(json& out) : Base(out, true) {}
+
+    bool null() { return check() && Base::null(); }
+    bool boolean(bool v) { return check() && Base::boolean(v); }
+    bool number_integer(json::number_integer_t v) { return check() && Base::number_integer(v); }
+    bool number_unsigned(json::number_unsigned_t v) { return check() && Base::number_unsigned(v); }
+    bool number_float(json::number_float_t v, const json::string_t& s) {
+        return check() && Base::number_float(v, s);
+    }
+    bool string(json::string_t& v) { return check() && Base::string(v); }
+    bool binary(json::binary_t& v) { return check() && Base::binary(v); }
+    bool key(json::string_t& v) { return check() && Base::key(v); }
+    bool start_object(std::size_t n) { return enter() && Base::start_object(n); }
+    bool end_object() { return leave() && Base::end_object(); }
+    bool start_array(std::size_t n) { return enter() && Base::start_array(n); }
+    bool end_array() { return leave() && Base::end_array(); }
+
+private:
+    bool check() const {
+        if (open_ > kMaxJsonDepth) throw TooDeep{};
+        return true;
+    }
+    bool enter() {
+        check();
+        ++open_;
+        return true;
+    }
+    bool leave() {
+        --open_;
+        return true;
+    }
+    int open_ = 0;
+};
+
 }  // namespace
 
 json ParseContentJson(const std::string& text) {
     // The parser itself does not recurse; the limit keeps everything that walks the value
     // (field loading, copying, messages) off deep recursion.
-    auto limit = [](int depth, json::parse_event_t, json&) {
-        if (depth > kMaxJsonDepth) throw TooDeep{};
-        return true;
-    };
     try {
-        return json::parse(text, limit);
+        json out;
+        DepthLimitedReader reader(out);
+        json::sax_parse(text, &reader);
+        return out;
     } catch (const TooDeep&) {
         throw std::runtime_error("arrays and objects nested deeper than " +
                                  std::to_string(kMaxJsonDepth) + " levels");

@@ -133,17 +133,35 @@ Vec2 RectTransform::anchoredPosition() const {
 }
 
 void RectTransform::Relayout() {
-    LayoutSelf();
+    relayoutWithin(parentSize(), parentPivot());
+}
+
+void RectTransform::relayoutWithin(Vec2 ps, Vec2 pp) {
+    layoutWithin(ps, pp);
+    // What size() and a child's parentPivot() give, without walking up again.
+    Vec2 own, pivot;
+    if (Canvas* c = object().GetComponent<Canvas>()) {
+        own = c->rootSize();
+        pivot = c->rootPivot();
+    } else {
+        Vec2 a = anchorMin_.value, b = anchorMax_.value, d = sizeDelta_.value;
+        own = {(b.x - a.x) * ps.x + d.x, (b.y - a.y) * ps.y + d.y};
+        pivot = pivot_.value;
+    }
     for (Transform* ch : object().transform().children())
-        if (RectTransform* r = ch->object().GetComponent<RectTransform>()) r->Relayout();
+        if (RectTransform* r = ch->object().GetComponent<RectTransform>())
+            r->relayoutWithin(own, pivot);
 }
 
 void RectTransform::LayoutSelf() {
+    layoutWithin(parentSize(), parentPivot());
+}
+
+void RectTransform::layoutWithin(Vec2 ps, Vec2 pp) {
     layoutPending_ = false;
     absorbMoves();
     Transform& t = object().transform();
     Vec3 cur = t.localPosition();
-    Vec2 ps = parentSize(), pp = parentPivot();
     Vec2 a = anchorMin_.value, b = anchorMax_.value, pv = pivot_.value;
     Vec2 lo{(a.x - pp.x) * ps.x, (a.y - pp.y) * ps.y};
     Vec2 hi{(b.x - pp.x) * ps.x, (b.y - pp.y) * ps.y};

@@ -97,6 +97,10 @@ private:
     void absorbMoves();
     // A field read from a file: laid out once the whole file is read, with its subtree.
     void relayoutAfterFields(RefResolver& r);
+    // Relayout with the parent's size and pivot known: each rectangle's size is worked out once
+    // on the way down instead of again from the top for every child.
+    void relayoutWithin(Vec2 parentSize, Vec2 parentPivot);
+    void layoutWithin(Vec2 parentSize, Vec2 parentPivot);
     Vec2 parentSize() const;
     Vec2 parentPivot() const;
     RectValue anchorMin_, anchorMax_, pivot_, sizeDelta_;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/anim/Tween.h"
@@ -238,14 +240,20 @@ TEST_F(TweenTest, ScaleFromJumpsAtOnceAndGrowsBack) {
 
 TEST_F(TweenTest, PunchScaleShakesAroundTheStartAndSettlesOnIt) {
     auto* chest = make("Chest");
-    float most = 0, least = 1;
+    // The least and most x of `value` over 30 frames; z never moves.
+    auto shake = [&](auto value) {
+        Vec3 start = value();
+        float least = start.x, most = start.x;
+        for (int i = 0; i < 30; ++i) {
+            frame();
+            least = std::min(least, value().x);
+            most = std::max(most, value().x);
+            EXPECT_EQ(value().z, start.z);
+        }
+        return std::pair{least, most};
+    };
     Tween::PunchScale(chest->transform(), {0.2f, 0.2f, 0}, 0.5f);
-    for (int i = 0; i < 30; ++i) {
-        frame();
-        most = std::max(most, chest->transform().localScale().x);
-        least = std::min(least, chest->transform().localScale().x);
-        EXPECT_EQ(chest->transform().localScale().z, 1.0f);
-    }
+    auto [least, most] = shake([&] { return chest->transform().localScale(); });
     EXPECT_GT(most, 1.1f);
     EXPECT_LT(least, 0.95f);
     EXPECT_LE(most, 1.2f + 1e-4f);
@@ -253,14 +261,8 @@ TEST_F(TweenTest, PunchScaleShakesAroundTheStartAndSettlesOnIt) {
 
     // A position punch shakes the same way around the local position it started from.
     chest->transform().setLocalPosition({3, 0, 0});
-    most = 0, least = 10;
     Tween::PunchPosition(chest->transform(), {0.5f, 0, 0}, 0.5f);
-    for (int i = 0; i < 30; ++i) {
-        frame();
-        most = std::max(most, chest->transform().localPosition().x);
-        least = std::min(least, chest->transform().localPosition().x);
-        EXPECT_EQ(chest->transform().localPosition().y, 0.0f);
-    }
+    std::tie(least, most) = shake([&] { return chest->transform().localPosition(); });
     EXPECT_GT(most, 3.25f);
     EXPECT_LT(least, 2.9f);
     EXPECT_LE(most, 3.5f + 1e-4f);

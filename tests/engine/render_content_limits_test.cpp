@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/core/App.h"
+#include "engine/core/ContentData.h"
 #include "engine/core/Scene.h"
 #include "support/AppFixture.h"
 
@@ -257,4 +258,23 @@ TEST_F(LoaderLimitsTest, ABrokenBuildListIsAnError) {
     app = std::make_unique<eng::App>(std::move(o));
     EXPECT_EQ(app->scenes().buildListError().rfind("build.json: 1:10: bad JSON", 0), 0u)
         << app->scenes().buildListError();
+}
+
+// The nesting limit sits exactly at 128 open arrays or objects around a value, for both kinds.
+TEST(ContentJsonTest, NestingUpToTheLimitReadsAndOneLevelMoreIsRefused) {
+    for (int depth : {1, 128, 129}) {
+        std::string arrays = std::string(depth, '[') + "1" + std::string(depth, ']');
+        std::string objects;
+        for (int i = 0; i < depth; ++i)
+            objects += "{\"a\":";
+        objects += "1" + std::string(depth, '}');
+        for (const std::string& text : {arrays, objects}) {
+            SCOPED_TRACE(text.substr(0, 8) + " depth " + std::to_string(depth));
+            if (depth <= eng::kMaxJsonDepth) {
+                EXPECT_EQ(eng::ParseContentJson(text).dump().size(), text.size());
+            } else {
+                EXPECT_THROW(eng::ParseContentJson(text), std::runtime_error);
+            }
+        }
+    }
 }
