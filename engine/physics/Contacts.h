@@ -49,7 +49,6 @@ public:
     bool valid(uint32_t i, uint32_t gen) const {
         return i < slots_.size() && slots_[i].used && slots_[i].gen == gen;
     }
-    size_t usedCount() const { return slots_.size() - free_.size(); }
 
 private:
     std::vector<Slot> slots_;

@@ -84,14 +84,11 @@ public:
     void setAngularVelocity(float degPerSecond);
     Vec2 position() const;
     float rotation() const;  // degrees about z
-    void MovePosition(Vec2 p);
-    void MoveRotation(float degrees);
 
     // Ignored by kinematic and static bodies.
     void AddForce(Vec2 force, ForceMode2D mode = ForceMode2D::Force);
     void AddForceAtPosition(Vec2 force, Vec2 worldPoint, ForceMode2D mode = ForceMode2D::Force);
     void AddTorque(float torque, ForceMode2D mode = ForceMode2D::Force);
-    void WakeUp();
     bool inWorld() const { return impl_ != nullptr; }
 
     void OnEnable() override;

@@ -83,15 +83,11 @@ public:
     void setAngularVelocity(Vec3 w);
     Vec3 position() const;
     Quat rotation() const;
-    // Moves the body (and its transform) now; a kinematic body sweeps there in the next step.
-    void MovePosition(Vec3 p);
-    void MoveRotation(Quat q);
 
     // Ignored by kinematic bodies.
     void AddForce(Vec3 force, ForceMode mode = ForceMode::Force);
     void AddForceAtPosition(Vec3 force, Vec3 worldPoint, ForceMode mode = ForceMode::Force);
     void AddTorque(Vec3 torque, ForceMode mode = ForceMode::Force);
-    void WakeUp();
     bool inWorld() const { return impl_ != nullptr; }
 
     void OnEnable() override;
@@ -204,8 +200,6 @@ public:
     Vec3 gravity() const;
     void setGravity(Vec3 g);
     bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, int layerMask, RaycastHit& out);
-    // First segment hit from `from` to `to` (particles use it); false when nothing lies between.
-    bool Linecast(Vec3 from, Vec3 to, int layerMask, RaycastHit& out);
     int bodyCount() const;
     int colliderCount() const;
     int touchingPairCount() const;

@@ -56,13 +56,6 @@ float Rigidbody2D::rotation() const {
     return (impl_ ? impl_->body->GetAngle() : phys::ZAngle(object().transform().rotation())) *
            kRad2Deg;
 }
-void Rigidbody2D::MovePosition(Vec2 p) {
-    Transform& tf = object().transform();
-    tf.setPosition({p.x, p.y, tf.position().z});
-}
-void Rigidbody2D::MoveRotation(float deg) {
-    object().transform().setRotation(Quat::Euler(0, 0, deg));
-}
 
 void Rigidbody2D::AddForce(Vec2 f, ForceMode2D mode) {
     if (bodyType_ != RigidbodyType2D::Dynamic || !impl_) return;
@@ -84,10 +77,6 @@ void Rigidbody2D::AddTorque(float t, ForceMode2D mode) {
     impl_->pendingDw +=
         mode == ForceMode2D::Force ? tr * Time::fixedDeltaTime() / inertia : tr / inertia;
 }
-void Rigidbody2D::WakeUp() {
-    if (impl_) impl_->body->SetAwake(true);
-}
-
 void Rigidbody2D::OnEnable() {
     if (isKinematicField_ && bodyType_ == RigidbodyType2D::Dynamic)
         bodyType_ = RigidbodyType2D::Kinematic;

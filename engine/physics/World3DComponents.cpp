@@ -44,12 +44,6 @@ Quat Rigidbody::rotation() const {
     return impl_ ? phys::V(impl_->rb->getWorldTransform().getRotation())
                  : object().transform().rotation();
 }
-void Rigidbody::MovePosition(Vec3 p) {
-    object().transform().setPosition(p);
-}
-void Rigidbody::MoveRotation(Quat q) {
-    object().transform().setRotation(q);
-}
 
 void Rigidbody::AddForce(Vec3 f, ForceMode mode) {
     if (isKinematic_ || !impl_) return;
@@ -98,10 +92,6 @@ void Rigidbody::AddTorque(Vec3 t, ForceMode mode) {
             break;
     }
 }
-void Rigidbody::WakeUp() {
-    if (impl_) impl_->rb->activate(true);
-}
-
 void Rigidbody::OnEnable() {
     App::current().Get<PhysicsWorld3D>().impl().addBody(this);
 }

@@ -59,9 +59,6 @@ bool Linecast3DForParticles(App& app, Vec3 from, Vec3 to, int mask, RaycastHit& 
 bool PhysicsWorld3D::Raycast(Vec3 o, Vec3 d, float dist, int mask, RaycastHit& out) {
     return impl_->raycast(o, d, dist, mask, out);
 }
-bool PhysicsWorld3D::Linecast(Vec3 from, Vec3 to, int mask, RaycastHit& out) {
-    return impl_->linecast(from, to, mask, out);
-}
 bool Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance, int layerMask,
                       RaycastHit& out) {
     return App::current().Get<PhysicsWorld3D>().Raycast(origin, direction, maxDistance, layerMask,

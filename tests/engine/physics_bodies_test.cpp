@@ -314,6 +314,30 @@ TEST_F(PhysicsBodies, RotationWritesBackAboutZ) {
     EXPECT_NEAR(spinner->transform().eulerAngles().x, 0, 1e-3f);
     Vec3 f = fixed->transform().eulerAngles();
     EXPECT_TRUE(f.z < 1e-3f || f.z > 360 - 1e-3f) << f.z;
+    // The spin reads back in degrees a second, slowed only by the angular drag.
+    float spin = spinner->GetComponent<eng::Rigidbody2D>()->angularVelocity();
+    EXPECT_GT(spin, 80);
+    EXPECT_LE(spin, 90);
+}
+
+// A 3D body's spin reads back in radians a second, also when it is set before the body is in
+// the world, and frozen axes keep none.
+TEST_F(PhysicsBodies, AngularVelocityReadsBackIn3D) {
+    Object* top = eng::CreateObject("Top");
+    auto* rb = top->AddComponent<eng::Rigidbody>();
+    top->AddComponent<eng::SphereCollider>();
+    rb->useGravity = false;
+    top->SetActive(false);
+    rb->setAngularVelocity({0, 0, 2});
+    EXPECT_NEAR(rb->angularVelocity().z, 2, 1e-5f);
+    top->SetActive(true);
+    Steps(*app, 5);
+    EXPECT_GT(rb->angularVelocity().z, 1.8f);
+    EXPECT_LE(rb->angularVelocity().z, 2.0f + 1e-4f);
+    rb->setConstraints(eng::RigidbodyConstraints::FreezeRotation);
+    rb->setAngularVelocity({0, 0, 2});
+    Steps(*app, 1);
+    EXPECT_NEAR(rb->angularVelocity().z, 0, 1e-4f);
 }
 
 }  // namespace
