@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -93,13 +94,14 @@ void FieldTraits<AudioClipRef>::load(AudioClipRef& out, const DataValue& v, RefR
 
 namespace {
 
-#define LATCHWORKS_MIXER_FUNCTIONS(X)                                                          \
-    X(Mix_OpenAudio)                                                                           \
-    X(Mix_CloseAudio)                                                                          \
-    X(Mix_QuerySpec)                                                                           \
-    X(Mix_AllocateChannels) X(Mix_SetPostMix) X(Mix_QuickLoad_RAW) X(Mix_FreeChunk)            \
-        X(Mix_PlayChannel) X(Mix_FadeOutChannel) X(Mix_HaltChannel) X(Mix_Volume) X(Mix_Pause) \
-            X(Mix_Resume)
+#define LATCHWORKS_MIXER_FUNCTIONS(X)                                           \
+    X(Mix_OpenAudio)                                                            \
+    X(Mix_CloseAudio)                                                           \
+    X(Mix_QuerySpec)                                                            \
+    X(Mix_AllocateChannels)                                                     \
+    X(Mix_SetPostMix)                                                           \
+    X(Mix_QuickLoad_RAW) X(Mix_FreeChunk) X(Mix_PlayChannel) X(Mix_HaltChannel) \
+        X(Mix_ExpireChannel) X(Mix_Volume) X(Mix_RegisterEffect) X(Mix_Pause) X(Mix_Resume)
 // The mixer opens with the sound device, not at start-up: a headless run never loads it.
 LATCHWORKS_LIBRARY_FUNCTIONS(Mixer, LATCHWORKS_MIXER_FUNCTIONS, "sound", "libSDL2_mixer-2.0.so.0",
                              "libSDL2_mixer.so");
@@ -119,6 +121,31 @@ constexpr double kSlack = 1e-5;
 // A sound cut off while it plays (its source restarted or stopped) fades out over this long
 // instead of stopping mid-wave, which clicks.
 constexpr int kCutFadeMs = 8;
+constexpr int kChannels = 32;
+constexpr int kBufferFrames = 1024;
+
+// The fade of a cut-off sound, applied sample by sample on the mixer's thread. The mixer's own
+// fade sets a channel's volume once per buffer (23 ms), longer than the fade, so the sound would
+// still stop mid-wave at a buffer's edge. The ramp starts with the next buffer, so the sound
+// runs on unbroken until then; after it the channel is silent until the mixer halts it.
+struct CutRamp {
+    int frames = 0;  // length of the ramp
+    int left = 0;    // frames of it still to come
+    int channels = 2;
+};
+std::array<CutRamp, kChannels> cutRamps;
+
+void RampDown(int, void* stream, int bytes, void* udata) {
+    auto& r = *static_cast<CutRamp*>(udata);
+    auto* s = static_cast<int16_t*>(stream);
+    const int frames = bytes / int(sizeof(int16_t)) / r.channels;
+    for (int f = 0; f < frames; ++f) {
+        const float gain = r.left > 0 ? float(r.left) / float(r.frames) : 0.0f;
+        if (r.left > 0) --r.left;
+        for (int c = 0; c < r.channels; ++c, ++s)
+            *s = int16_t(std::lround(float(*s) * gain));
+    }
+}
 
 void LimitMix(void* limiter, Uint8* stream, int bytes) {
     int freq = 0, channels = 0;
@@ -154,6 +181,7 @@ struct AudioSystem::Impl {
     bool device = false;
     bool paused = false;  // the device's channels are held (the game is not running)
     MixLimiter limiter;
+    int outRate = 44100, outChannels = 0, bufferMs = 24;  // the open device's format
     float master = 1;
     std::vector<Voice> voices;
     std::vector<PlayRecord> records;
@@ -192,6 +220,15 @@ struct AudioSystem::Impl {
         records.push_back(std::move(r));
     }
 
+    // Starts the ramp down of a cut-off channel; false when the format does not allow it.
+    bool fadeOut(int channel) {
+        if (channel >= kChannels || outChannels <= 0) return false;
+        CutRamp& r = cutRamps[size_t(channel)];
+        r.channels = outChannels;
+        r.frames = r.left = std::max(1, outRate * kCutFadeMs / 1000);
+        return Mix().Mix_RegisterEffect(channel, RampDown, nullptr, &r) != 0;
+    }
+
     // `cut`: stopped while it still sounds, so it fades out.
     void stop(Voice& v, double t, bool cut = false) {
         cut = cut && !v.waiting && !ended(v, t);
@@ -200,10 +237,12 @@ struct AudioSystem::Impl {
             if (cut) records[v.record].fadeOut = float(kCutFadeMs) / 1000.0f;
         }
         if (device && v.channel >= 0) {
-            if (cut)
-                Mix().Mix_FadeOutChannel(v.channel, kCutFadeMs);
-            else
+            if (cut && fadeOut(v.channel)) {
+                // Halted once the ramp has surely run: the next buffer plus the fade, with room.
+                Mix().Mix_ExpireChannel(v.channel, kCutFadeMs + 3 * bufferMs);
+            } else {
                 Mix().Mix_HaltChannel(v.channel);
+            }
         }
         v.channel = -1;
     }
@@ -254,16 +293,23 @@ struct AudioSystem::Impl {
                          "), playing silently");
             return;
         }
-        if (Mix().Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        if (Mix().Mix_OpenAudio(44100, AUDIO_S16SYS, 2, kBufferFrames) != 0) {
             Log::Warning(std::string("sound: cannot open the audio device (") +
                          Sdl().SDL_GetError() + "), playing silently");
             Sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return;
         }
-        Mix().Mix_AllocateChannels(32);
+        Mix().Mix_AllocateChannels(kChannels);
         int freq = 0, channels = 0;
         Uint16 format = 0;
-        if (Mix().Mix_QuerySpec(&freq, &format, &channels)) limiter = MixLimiter(freq);
+        if (Mix().Mix_QuerySpec(&freq, &format, &channels)) {
+            limiter = MixLimiter(freq);
+            if (format == AUDIO_S16SYS && freq > 0) {
+                outRate = freq;
+                outChannels = channels;
+                bufferMs = kBufferFrames * 1000 / freq + 1;
+            }
+        }
         Mix().Mix_SetPostMix(LimitMix, &limiter);
         device = true;
     }

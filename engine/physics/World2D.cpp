@@ -309,11 +309,10 @@ void World2DImpl::syncJoint(Joint2D& j) {
 
 namespace {
 
-// Calls `circle` or `polygon` with the shape of each solid fixture of a body. False when the body
-// also has edges or chains, which bound no area.
-template <class OnCircle, class OnPolygon>
-bool ForSolidShapes(const b2Body& body, OnCircle&& circle, OnPolygon&& polygon) {
-    bool areas = true;
+// Calls `circle`, `polygon` or `edge` (edges and chains) with the shape of each solid fixture of
+// a body.
+template <class OnCircle, class OnPolygon, class OnEdge>
+void ForSolidShapes(const b2Body& body, OnCircle&& circle, OnPolygon&& polygon, OnEdge&& edge) {
     for (const b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) {
         if (f->IsSensor()) continue;
         const b2Shape* shape = f->GetShape();
@@ -322,9 +321,8 @@ bool ForSolidShapes(const b2Body& body, OnCircle&& circle, OnPolygon&& polygon) 
         else if (shape->GetType() == b2Shape::e_polygon)
             polygon(*static_cast<const b2PolygonShape*>(shape));
         else
-            areas = false;
+            edge();
     }
-    return areas;
 }
 
 // The distance a body's centre may travel in a step without its own shape skipping past a
@@ -332,7 +330,7 @@ bool ForSolidShapes(const b2Body& body, OnCircle&& circle, OnPolygon&& polygon) 
 float SafeTravel(const b2Body& body) {
     float safe = std::numeric_limits<float>::max();
     const b2Vec2 centre = body.GetLocalCenter();
-    const bool areas = ForSolidShapes(
+    ForSolidShapes(
         body,
         [&](const b2CircleShape& c) {
             safe = std::min(safe, c.m_radius - b2Distance(c.m_p, centre));
@@ -340,8 +338,9 @@ float SafeTravel(const b2Body& body) {
         [&](const b2PolygonShape& p) {
             for (int i = 0; i < p.m_count; ++i)
                 safe = std::min(safe, b2Dot(p.m_normals[i], p.m_vertices[i] - centre));
-        });
-    return areas ? std::max(safe, 0.0f) : 0.0f;  // any motion may skip past an edge
+        },
+        [&] { safe = 0; });  // any motion may skip past an edge
+    return std::max(safe, 0.0f);
 }
 
 // How far a body's solid shapes reach from its centre.
@@ -356,7 +355,8 @@ float Reach(const b2Body& body) {
         [&](const b2PolygonShape& p) {
             for (int i = 0; i < p.m_count; ++i)
                 reach = std::max(reach, p.m_radius + b2Distance(p.m_vertices[i], centre));
-        });
+        },
+        [] {});
     return reach;
 }
 
