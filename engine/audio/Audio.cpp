@@ -262,9 +262,12 @@ struct AudioSystem::Impl {
 
     void stopSource(const AudioSource* src, bool oneShotsToo) {
         const double t = now();
+        // An app closing without a device: no one hears the cut and no record is read again, so
+        // a clip is not made only to learn whether it had ended.
+        const bool unheard = !device && App::exists() && App::current().closing();
         for (auto& v : voices)
             if (v.source.raw() == src && (oneShotsToo || !v.oneShot)) {
-                stop(v, t, true);
+                if (!unheard) stop(v, t, true);
                 v.clip.reset();
             }
         voices.erase(

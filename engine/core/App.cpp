@@ -86,6 +86,7 @@ App::App(AppOptions options) : options_(std::move(options)), scenes_(*this) {
 }
 
 App::~App() {
+    closing_ = true;
     // Objects first (their handlers may still reach services), then the services.
     for (Object* root : scenes_.activeScene().roots())
         destroyNow(root);

@@ -162,6 +162,8 @@ public:
     double time() const { return time_; }
     float deltaTime() const { return dt_; }
     bool inFixedStep() const { return inFixed_; }
+    // The app is being destroyed: its objects are torn down, then its services.
+    bool closing() const { return closing_; }
     uint64_t fixedTick() const { return fixedTick_; }
     int frameCount() const { return frame_; }
     size_t pendingInvokeCount() const { return invokes_.size(); }
@@ -218,6 +220,7 @@ private:
     float dt_ = 0;
     float fixedAccumulator_ = 0;
     bool inFixed_ = false;
+    bool closing_ = false;
     int frame_ = 0;
 
     std::vector<Component*> updates_, fixedUpdates_, lateUpdates_;
