@@ -63,8 +63,9 @@ TEST_F(LevelHints, LevelThreesSecondStepShowsOnlyAfterTheFirstPin) {
     EXPECT_FALSE(shown(second));
 }
 
-// Level 6: water, then gas, then (once the gas has had time to take the enemy) the gate. Levels 4
-// and 5 have no hint.
+// Level 6: water, then gas, then the gate, whose step says to wait for the enemy to go. It shows
+// as soon as the gas is out: a step shown later could come after the gate was pulled and stay on
+// an empty place. Levels 4 and 5 have no hint.
 TEST_F(LevelHints, LevelSixStepsFollowWaterGasGate) {
     start(6);
     const std::string step = "WorldCanvas/Hints/Hint6/Step";
@@ -77,12 +78,12 @@ TEST_F(LevelHints, LevelSixStepsFollowWaterGasGate) {
     EXPECT_EQ(steps(), (std::vector<bool>{false, true, false}));
     tap("Levels/Level6/gasPin");
     advance(0.1f);
-    EXPECT_EQ(steps(), (std::vector<bool>{false, false, false})) << "the gate waits for the gas";
-    advance(7.0f);
     EXPECT_EQ(steps(), (std::vector<bool>{false, false, true}));
     tap("Levels/Level6/gate");
     advance(0.1f);
     EXPECT_FALSE(shown(step + "2"));
+    advance(10.0f);
+    EXPECT_FALSE(shown(step + "2")) << "a pulled pin's step never comes back";
 }
 
 TEST_F(LevelHints, LevelsFourAndFiveShowNoHint) {
