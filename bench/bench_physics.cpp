@@ -11,16 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "drop_scene.h"
 #include "engine/core/App.h"
 #include "engine/physics/Physics.h"
 
 namespace {
 
-constexpr int kSteps = 600;
-constexpr float kRadius = 0.12f;
-constexpr float kSpacing = 0.26f;
-constexpr int kColumns = 25;
-constexpr float kWallX = 3.5f;
+using namespace drops;
 
 // Seconds of every run of 600 steps, by benchmark name, for the ratios printed at the end.
 std::map<std::string, std::vector<double>>& Seconds() {
@@ -35,28 +32,6 @@ double Median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
 }
 
-eng::Vec2 DropPlace(int i) {
-    int col = i % kColumns, row = i / kColumns;
-    float x = -kWallX + 0.4f + kSpacing * static_cast<float>(col) + (row % 2 ? 0.05f : 0.0f);
-    return {x, 0.6f + kSpacing * static_cast<float>(row)};
-}
-
-// Like the game's drop components: listens to its contacts.
-class DropProbe : public eng::Component {
-public:
-    int contacts = 0;
-    void OnCollisionEnter2D(const eng::Collision&) override { ++contacts; }
-    void OnCollisionStay2D(const eng::Collision&) override { ++contacts; }
-    static void Reflect(eng::TypeBuilder<DropProbe>&) {}
-};
-
-struct WallSpec {
-    eng::Vec2 center, size;
-};
-const WallSpec kWalls[] = {{{0, -0.25f}, {2 * kWallX + 1, 0.5f}},
-                           {{-kWallX - 0.25f, 10}, {0.5f, 20}},
-                           {{kWallX + 0.25f, 10}, {0.5f, 20}}};
-
 void EngineDrops(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     double total = 0;
@@ -64,25 +39,7 @@ void EngineDrops(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         {
-            eng::AppOptions opts;
-            opts.echoLog = false;
-            auto app = std::make_unique<eng::App>(std::move(opts));
-            eng::Object* container = eng::CreateObject("Container");
-            for (const WallSpec& w : kWalls) {
-                eng::Object* o = eng::CreateObject("Wall", &container->transform());
-                o->transform().setPosition({w.center.x, w.center.y, 0});
-                o->AddComponent<eng::BoxCollider2D>()->size = w.size;
-            }
-            for (int i = 0; i < n; ++i) {
-                eng::Object* d = eng::CreateObject("Drop", &container->transform());
-                eng::Vec2 p = DropPlace(i);
-                d->transform().setPosition({p.x, p.y, 0});
-                d->setTag("Water");
-                d->AddComponent<eng::Rigidbody2D>();
-                d->AddComponent<eng::CircleCollider2D>()->radius = kRadius;
-                d->AddComponent<DropProbe>();
-            }
-            app->RunFrame(0);  // first-frame calls out of the way
+            auto app = MakeEngineDrops(n);
             state.ResumeTiming();
             auto t0 = std::chrono::steady_clock::now();
             for (int s = 0; s < kSteps; ++s)
@@ -216,7 +173,6 @@ void Engine3DScene(benchmark::State& state) {
 
 }  // namespace
 
-ENG_COMPONENT(DropProbe)
 ENG_COMPONENT(FloorProbe)
 
 BENCHMARK(EngineDrops)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
