@@ -58,14 +58,19 @@ void EngineDrops(benchmark::State& state) {
     state.counters["msPerRun"] = 1000 * total / runs;
 }
 
-void RawBox2DDrops(benchmark::State& state) {
+// Raw Box2D with its defaults, continuous collision included (what a thin binding gets), or
+// with the continuous pass off: the engine replaces that pass with its own sweep, so the second
+// ratio is the engine's own overhead over the solver.
+void RawBox2DDropsWith(benchmark::State& state, bool continuous) {
     const int n = static_cast<int>(state.range(0));
+    const std::string key = continuous ? "drops/raw/" : "drops/rawplain/";
     double total = 0;
     int runs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         {
             b2World world(b2Vec2(0, -9.81f));
+            world.SetContinuousPhysics(continuous);
             for (const WallSpec& w : kWalls) {
                 b2BodyDef bd;
                 bd.position = {w.center.x, w.center.y};
@@ -99,7 +104,7 @@ void RawBox2DDrops(benchmark::State& state) {
             auto t1 = std::chrono::steady_clock::now();
             total += std::chrono::duration<double>(t1 - t0).count();
             ++runs;
-            Seconds()["drops/raw/" + std::to_string(n)].push_back(
+            Seconds()[key + std::to_string(n)].push_back(
                 std::chrono::duration<double>(t1 - t0).count());
             state.PauseTiming();
             state.counters["contacts"] = static_cast<double>(world.GetContactCount());
@@ -107,6 +112,12 @@ void RawBox2DDrops(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["msPerRun"] = 1000 * total / runs;
+}
+void RawBox2DDrops(benchmark::State& state) {
+    RawBox2DDropsWith(state, true);
+}
+void RawBox2DDropsNoContinuous(benchmark::State& state) {
+    RawBox2DDropsWith(state, false);
 }
 
 // Counts a character's floor contacts as the hero's rules would read them.
@@ -177,6 +188,7 @@ ENG_COMPONENT(FloorProbe)
 
 BENCHMARK(EngineDrops)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawBox2DDrops)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawBox2DDropsNoContinuous)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Engine3DScene)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
@@ -194,6 +206,10 @@ int main(int argc, char** argv) {
         if (rm > 0)
             std::printf("  N=%4d: engine %.1f ms, raw Box2D %.1f ms, ratio %.2f (goal <= 1.05)\n",
                         n, em * 1000, rm * 1000, em / rm);
+        auto p = s.find("drops/rawplain/" + std::to_string(n));
+        if (p != s.end() && Median(p->second) > 0)
+            std::printf("          raw Box2D without its continuous pass %.1f ms, ratio %.2f\n",
+                        Median(p->second) * 1000, em / Median(p->second));
     }
     return 0;
 }
