@@ -95,7 +95,10 @@ Vec2 RectTransform::parentPivot() const {
 
 Vec2 RectTransform::size() const {
     if (Canvas* c = object().GetComponent<Canvas>()) return c->rootSize();
-    Vec2 ps = parentSize();
+    return anchoredSize(parentSize());
+}
+
+Vec2 RectTransform::anchoredSize(Vec2 ps) const {
     Vec2 a = anchorMin_.value, b = anchorMax_.value, d = sizeDelta_.value;
     return {(b.x - a.x) * ps.x + d.x, (b.y - a.y) * ps.y + d.y};
 }
@@ -144,8 +147,7 @@ void RectTransform::relayoutWithin(Vec2 ps, Vec2 pp) {
         own = c->rootSize();
         pivot = c->rootPivot();
     } else {
-        Vec2 a = anchorMin_.value, b = anchorMax_.value, d = sizeDelta_.value;
-        own = {(b.x - a.x) * ps.x + d.x, (b.y - a.y) * ps.y + d.y};
+        own = anchoredSize(ps);
         pivot = pivot_.value;
     }
     for (Transform* ch : object().transform().children())

@@ -103,6 +103,8 @@ private:
     void layoutWithin(Vec2 parentSize, Vec2 parentPivot);
     Vec2 parentSize() const;
     Vec2 parentPivot() const;
+    // The size its anchors and size delta give inside a parent of size `parentSize`.
+    Vec2 anchoredSize(Vec2 parentSize) const;
     RectValue anchorMin_, anchorMax_, pivot_, sizeDelta_;
     AnchoredValue anchored_;
     bool layoutPending_ = false;
