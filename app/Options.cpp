@@ -47,10 +47,6 @@ bool ReadFile(const std::string& path, std::string& out, std::string& error) {
     return eng::ReadContentFile(path, out, error, size_t{1} << 20);
 }
 
-}  // namespace
-
-namespace {
-
 // One command-line option: how --help lists it and how its value is read into the options.
 struct OptionSpec {
     const char* name;
@@ -369,7 +365,7 @@ const OptionSpec* FindOption(const std::string& name) {
     return nullptr;
 }
 
-// The options part of --help: the name and value in a column of 22, the help beside it, or
+// The options part of --help: the name and value in a column of 24, the help beside it, or
 // under it when the two do not fit.
 std::string OptionsHelp() {
     const size_t column = 24;
