@@ -15,7 +15,8 @@
 #include <vector>
 
 #include <sys/wait.h>
-#include <unistd.h>
+
+#include "support/ProgramRun.h"
 
 namespace {
 
@@ -34,18 +35,11 @@ struct Sample {
 };
 
 // A content folder of the shipped templates and animators with the fixture scenes.
-class MotionScenes : public ::testing::Test {
+class MotionScenes : public testsupport::ProgramTest {
 protected:
     void SetUp() override {
-        binary_ = std::string(LATCHWORKS_BINARY_DIR) + "/latchworks";
-        ASSERT_TRUE(fs::exists(binary_)) << "build the latchworks target first: " << binary_;
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-        for (char& c : name)
-            if (c == '/') c = '-';
-        dir_ = fs::temp_directory_path() /
-               ("latchworks-motion-" + name + "-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
+        ProgramTest::SetUp();
+        if (HasFatalFailure()) return;
         fs::create_directories(dir_ / "content" / "scenes");
         const fs::path src = LATCHWORKS_SOURCE_DIR;
         for (const char* d : {"templates", "animators"})
@@ -53,7 +47,6 @@ protected:
         for (auto& f : fs::directory_iterator(src / "tests" / "scenarios" / "data" / "scenes"))
             fs::copy_file(f.path(), dir_ / "content" / "scenes" / f.path().filename());
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     // A copy of a fixture scene with one text replaced.
     void variant(const std::string& from, const std::string& to, const std::string& what,
@@ -101,9 +94,6 @@ protected:
         }
         return out;
     }
-
-    std::string binary_;
-    fs::path dir_;
 };
 
 // The first sample at which the body is free (not kinematic, no constraints), from `from` on.
