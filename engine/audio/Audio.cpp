@@ -121,6 +121,7 @@ constexpr double kSlack = 1e-5;
 // A sound cut off while it plays (its source restarted or stopped) fades out over this long
 // instead of stopping mid-wave, which clicks.
 constexpr int kCutFadeMs = 8;
+constexpr int kStallMarginMs = 250;
 constexpr int kChannels = 32;
 constexpr int kBufferFrames = 1024;
 
@@ -238,8 +239,12 @@ struct AudioSystem::Impl {
         }
         if (device && v.channel >= 0) {
             if (cut && fadeOut(v.channel)) {
-                // Halted once the ramp has surely run: the next buffer plus the fade, with room.
-                Mix().Mix_ExpireChannel(v.channel, kCutFadeMs + 3 * bufferMs);
+                // Halted once the ramp has surely run: the mixer checks the expiry by the wall
+                // clock before it mixes, so a sound thread held up for longer than the margin
+                // would see the channel halted mid-wave. A quarter second is far more than a
+                // stall the game survives, and a silent channel waiting that long costs nothing
+                // (bursts of about 50 restarts a second keep at most 16 of the 32 busy).
+                Mix().Mix_ExpireChannel(v.channel, kCutFadeMs + 3 * bufferMs + kStallMarginMs);
             } else {
                 Mix().Mix_HaltChannel(v.channel);
             }

@@ -1,5 +1,5 @@
-// What the figures wear: every costume's outfit as a table row, the marks it adds (cape, belt,
-// beard...) and the hats as tables of drawings, and the hair that shows under the hats.
+// What the figures wear: every costume's outfit as a table row and the marks it adds (cape, belt,
+// beard...) as a table of drawings; the hats and hair are HatArt's.
 #include "game/art/CostumeArt.h"
 
 #include <algorithm>
