@@ -107,12 +107,8 @@ public:
         stack_ = lazy.stack;
         depth_ = lazy.depth;
         if (!scene_) fail(lazy.file, root.path(), "a lazy include outside any scene");
-        for (auto& s : stack_)
-            if (s == lazy.path)
-                fail(lazy.file, root.path(), "include loop: \"" + lazy.rel + "\" includes itself");
-        if (++includes_ > kMaxIncludes)
-            fail(lazy.file, root.path(),
-                 "more than " + std::to_string(kMaxIncludes) + " includes in one scene");
+        checkNoLoop(lazy.path, lazy.rel, lazy.file, root.path());
+        countInclude(lazy.file, root.path());
         const json& doc = parseIncluded(lazy.path, lazy.rel);
         if (!doc.is_object()) fail(lazy.rel, "", "expected a JSON object at the top");
         const json* entry = &doc;
@@ -404,16 +400,13 @@ private:
         std::string path = ContentPath(root_, rel, problem);
         if (path.empty())
             fail(file, where, "field \"include\": " + Excerpt(rel) + " is " + problem);
-        for (auto& s : stack_)
-            if (s == path) fail(file, where, "include loop: \"" + rel + "\" includes itself");
+        checkNoLoop(path, rel, file, where);
         if (e.contains("lazy")) {
             const json& lazy = e.at("lazy");
             if (!lazy.is_boolean()) fail(file, where, "field \"lazy\": expected true or false");
             if (lazy.get<bool>()) return {makeLazy(e, file, scope, parent, path, rel, where)};
         }
-        if (++includes_ > kMaxIncludes)
-            fail(file, where,
-                 "more than " + std::to_string(kMaxIncludes) + " includes in one scene");
+        countInclude(file, where);
         const json& doc = parseIncluded(path, rel);
         Scope* inner = newScope(scope, rel);
         stack_.push_back(path);
@@ -426,6 +419,19 @@ private:
         registerInclude(root, e, file, scope, inner);
         finishInclude(root, e, file, scope);
         return made;
+    }
+
+    // An include read now (at once or lazily) must not be one of the files it sits in.
+    void checkNoLoop(const std::string& path, const std::string& rel, const std::string& file,
+                     const std::string& where) {
+        for (auto& s : stack_)
+            if (s == path) fail(file, where, "include loop: \"" + rel + "\" includes itself");
+    }
+
+    void countInclude(const std::string& file, const std::string& where) {
+        if (++includes_ > kMaxIncludes)
+            fail(file, where,
+                 "more than " + std::to_string(kMaxIncludes) + " includes in one scene");
     }
 
     void checkIncludeKeys(const json& e, const std::string& file, const std::string& objPath) {
