@@ -15,7 +15,29 @@
 namespace eng {
 namespace phys {
 
+namespace {
+
+// A collider without a body: a wall, a floor or a pin moved by its animation.
+bool IsBodiless(const btBroadphaseProxy* p) {
+    const auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+    return o->getUserIndex() == kTagShape && o->isStaticObject();
+}
+
+// A pair of colliders without bodies is met by no solver and reported to no one (the contact
+// report and the landing lift skip such pairs), yet Bullet would measure it every step, and
+// pins resting in walls are most of the pairs of a level. It is measured once, when it appears,
+// so that Bullet makes its contact record at the same moment and keeps its records in the same
+// order as before; the record is never read.
+void MeasureUsedPairs(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                      const btDispatcherInfo& info) {
+    if (pair.m_algorithm && IsBodiless(pair.m_pProxy0) && IsBodiless(pair.m_pProxy1)) return;
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+}  // namespace
+
 World3DImpl::World3DImpl(App& a) : app(a) {
+    dispatcher.setNearCallback(MeasureUsedPairs);
     world.setGravity(B(gravity));
     // A box landing flat meets the floor along a face, not at one corner: the general convex
     // routine gathers several points at the first touch (one point would tip a falling
