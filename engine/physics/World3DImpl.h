@@ -111,9 +111,19 @@ struct Body3D {
     bool added = false;
 };
 
+// Bullet's default pools hold 4096 contact records and 4096 pair routines (about 4 MB, all of
+// it written at start-up); a level keeps a few dozen, and past its pool Bullet takes from the
+// heap.
+inline btDefaultCollisionConstructionInfo SmallCollisionPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
 struct World3DImpl {
     App& app;
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{SmallCollisionPools()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
