@@ -1,5 +1,6 @@
 // Scene files: JSON objects with components, children, references and includes.
 #include <cmath>
+#include <future>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -157,19 +158,71 @@ public:
 
 private:
     const json& parse(const std::string& text, const std::string& file) {
-        loadBytes_ += text.size();
+        return keep(text.size(), file, [&] { return ParseContentJson(text); });
+    }
+
+    // A parsed file of `bytes` bytes, counted towards the load's limit and kept for the load;
+    // `produce` parses it (here or on a reading-ahead thread). Its includes are read ahead.
+    template <class Produce>
+    const json& keep(size_t bytes, const std::string& file, Produce produce) {
+        loadBytes_ += bytes;
         if (loadBytes_ > kMaxLoadBytes)
             throw SceneError(file + ": the scene with its includes is larger than " +
                              std::to_string(kMaxLoadBytes) + " bytes");
         docs_.push_back(std::make_unique<json>());
         try {
-            *docs_.back() = ParseContentJson(text);
+            *docs_.back() = produce();
         } catch (const std::runtime_error& e) {
             std::string msg = e.what();
             bool at = !msg.empty() && msg[0] >= '0' && msg[0] <= '9';
             throw SceneError(file + (at ? ":" : ": ") + msg);
         }
+        readAhead(*docs_.back());
         return *docs_.back();
+    }
+
+    // The files a parsed file includes at once are read now, and the big ones parsed on threads
+    // of their own while this thread builds the objects before them: the gameplay scene's
+    // shop, pages and chest room are most of its text. A file that cannot be read ahead is
+    // left to the reader, which reports it where it is included.
+    void readAhead(const json& doc) {
+        if (!doc.is_object()) return;
+        auto visit = [this](const json& e, auto& self) -> void {
+            if (!e.is_object()) return;
+            auto inc = e.find("include");
+            auto lazy = e.find("lazy");
+            if (inc != e.end() && inc->is_string() &&
+                !(lazy != e.end() && lazy->is_boolean() && lazy->get<bool>()))
+                startReading(inc->get<std::string>());
+            auto kids = e.find("children");
+            if (kids != e.end() && kids->is_array())
+                for (const json& k : *kids)
+                    self(k, self);
+        };
+        auto objs = doc.find("objects");
+        if (objs == doc.end()) {
+            visit(doc, visit);
+        } else if (objs->is_array()) {
+            for (const json& e : *objs)
+                visit(e, visit);
+        }
+    }
+
+    void startReading(const std::string& rel) {
+        std::string problem;
+        const std::string path = ContentPath(root_, rel, problem);
+        if (path.empty() || parsedIncludes_.count(path) || ahead_.count(path)) return;
+        std::string text, error;
+        if (!ReadContentFile(path, text, error)) return;
+        if (loadBytes_ + aheadBytes_ + text.size() > kMaxLoadBytes) return;
+        aheadBytes_ += text.size();
+        ReadAhead& r = ahead_[path];
+        r.bytes = text.size();
+        if (text.size() >= kParseAheadBytes)
+            r.parsed = std::async(std::launch::async,
+                                  [t = std::move(text)] { return ParseContentJson(t); });
+        else
+            r.text = std::move(text);
     }
 
     // A file included again in the same load (a template in every level) is read and parsed
@@ -181,6 +234,15 @@ private:
                 throw SceneError(rel + ": the scene with its includes is larger than " +
                                  std::to_string(kMaxLoadBytes) + " bytes");
             return *it->second.doc;
+        }
+        if (auto it = ahead_.find(path); it != ahead_.end()) {
+            ReadAhead r = std::move(it->second);
+            ahead_.erase(it);
+            aheadBytes_ -= r.bytes;
+            const json& doc = r.parsed.valid() ? keep(r.bytes, rel, [&] { return r.parsed.get(); })
+                                               : parse(r.text, rel);
+            parsedIncludes_[path] = {&doc, r.bytes};
+            return doc;
         }
         const std::string text = readAll(path, rel);
         const json& doc = parse(text, rel);
@@ -576,6 +638,8 @@ private:
     // Hands each lazy include to its object and lets go of the parsed files.
     void finishRead() {
         pending_.clear();
+        ahead_.clear();
+        aheadBytes_ = 0;
         docs_.clear();
         parsedIncludes_.clear();
         if (lazy_.empty()) return;
@@ -606,6 +670,15 @@ private:
         size_t bytes;
     };
     std::unordered_map<std::string, ParsedInclude> parsedIncludes_;
+    // Smaller files are only read ahead: a thread costs more than parsing them here.
+    static constexpr size_t kParseAheadBytes = 8 * 1024;
+    struct ReadAhead {
+        std::string text;          // a small file, parsed when its include is reached
+        std::future<json> parsed;  // a big one, being parsed
+        size_t bytes = 0;
+    };
+    std::unordered_map<std::string, ReadAhead> ahead_;  // by path; waited for when dropped
+    size_t aheadBytes_ = 0;
     std::vector<std::unique_ptr<json>> docs_;
     std::vector<std::unique_ptr<Scope>> scopes_;
     std::vector<PendingField> pending_;

@@ -1,6 +1,11 @@
 // Scene files: includes with overrides, references across files, and clear errors for bad files.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "engine/core/App.h"
 #include "support/AppFixture.h"
 
@@ -250,6 +255,60 @@ TEST_F(SceneFileTest, BadFilesFailWithOneClearMessageAndLoadNothing) {
         EXPECT_TRUE(FindObject("Before")) << c.name;
         EXPECT_EQ(app->scene().name(), "Ok");
     }
+}
+
+// Big included files are parsed ahead on other threads: the objects, references and errors are
+// those of a file parsed where it is included, nested big files too.
+TEST(SceneFileReadAhead, BigIncludesGiveTheSameObjectsReferencesAndErrors) {
+    namespace fs = std::filesystem;
+    const fs::path root =
+        fs::temp_directory_path() / ("latchworks-readahead-" + std::to_string(::getpid()));
+    fs::create_directories(root / "templates");
+    auto write = [&](const std::string& rel, const std::string& text) {
+        std::ofstream(root / rel) << text;
+    };
+    // A shelf of 120 boxes (about 9 KB): each box points at the first through the file's ids.
+    auto shelf = [](const std::string& inner, bool broken) {
+        std::string t = "{\"name\": \"Shelf\", \"children\": [\n";
+        for (int i = 0; i < 120; ++i)
+            t += std::string(i ? ",\n" : "") + "  {\"id\": \"b" + std::to_string(i) +
+                 "\", \"name\": \"Box" + std::to_string(i) +
+                 "\", \"components\": [{\"type\": \"Sample\", \"target\": \"#b0\"}]}";
+        if (!inner.empty()) t += ",\n  {\"include\": \"" + inner + "\", \"name\": \"Inner\"}";
+        t += broken ? "\n  ,, ]}" : "\n]}";
+        return t;
+    };
+    write("templates/Shelf.json", shelf("", false));
+    write("templates/Outer.json", shelf("templates/Shelf.json", false));
+    write("templates/Broken.json", shelf("", true));
+    ASSERT_GT(fs::file_size(root / "templates/Shelf.json"), 8u * 1024);
+
+    auto o = testsupport::DefaultOptions();
+    o.contentRoot = root.string();
+    App app(std::move(o));
+    app.scenes().LoadFromText(R"({"objects":[
+      {"include":"templates/Outer.json","id":"left","name":"Left"},
+      {"include":"templates/Shelf.json","name":"Right"},
+      {"name":"Pointer","components":[{"type":"Sample","target":"#left.b7"}]}]})");
+    for (const char* path : {"Left/Box119", "Left/Inner/Box119", "Right/Box0"})
+        EXPECT_TRUE(FindObject(path)) << path;
+    EXPECT_EQ(FindObject("Left/Box5")->GetComponent<Sample>()->target.get(),
+              FindObject("Left/Box0"));
+    EXPECT_EQ(FindObject("Left/Inner/Box5")->GetComponent<Sample>()->target.get(),
+              FindObject("Left/Inner/Box0"));
+    EXPECT_EQ(FindObject("Pointer")->GetComponent<Sample>()->target.get(), FindObject("Left/Box7"));
+
+    std::string error;
+    try {
+        app.scenes().LoadFromText(R"({"objects":[{"include":"templates/Shelf.json"},
+          {"include":"templates/Broken.json"}]})");
+    } catch (const SceneError& e) {
+        error = e.what();
+    }
+    EXPECT_EQ(error.rfind("templates/Broken.json:122:", 0), 0u) << error;
+    EXPECT_NE(error.find("bad JSON"), std::string::npos) << error;
+    EXPECT_TRUE(FindObject("Pointer")) << "the running scene is untouched";
+    fs::remove_all(root);
 }
 
 }  // namespace
