@@ -79,9 +79,11 @@ std::map<int, std::vector<RunResult>>& Results() {
     static std::map<int, std::vector<RunResult>> s;
     return s;
 }
-std::vector<RunResult>& StartUps() {
-    static std::vector<RunResult> s;
-    return s;
+// Start-ups by how far they run: 0 = the first frame (the start screen), 1 = the level's first
+// frames (the start screen moves on and the gameplay scene with level 1 is read).
+std::vector<RunResult>& StartUps(int upTo) {
+    static std::vector<RunResult> s[2];
+    return s[upTo];
 }
 
 void LevelRun(benchmark::State& state) {
@@ -108,18 +110,19 @@ void LevelRun(benchmark::State& state) {
     state.counters["maxRssMB"] = static_cast<double>(last.maxRssKb) / 1024;
 }
 
-// The program up to its first frame and out again: one frame of level 1.
+// The program up to its first frame, or up to the first frames of level 1, and out again.
 void StartUp(benchmark::State& state) {
+    const int upTo = static_cast<int>(state.range(0));
     for (auto _ : state) {
         RunResult r = Run({"run", "--no-save", "--content", kSource + "/content", "--level", "1",
-                           "--seconds", "0.01"},
+                           "--seconds", upTo == 0 ? "0.01" : "0.05"},
                           "");
         if (!r.ok) {
             state.SkipWithError("the run failed");
             break;
         }
         state.SetIterationTime(r.wallSeconds);
-        StartUps().push_back(r);
+        StartUps(upTo).push_back(r);
     }
 }
 
@@ -139,6 +142,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RegisterBenchmark("StartUp", StartUp)
+        ->Arg(0)
+        ->Arg(1)
         ->UseManualTime()
         ->Iterations(5)
         ->Unit(benchmark::kMillisecond);
@@ -152,9 +157,11 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     std::printf("\nHeadless runs (medians; start-up included):\n");
-    std::printf("  start-up, one frame: %.1f ms, %.1f MB\n",
-                1000 * Median(StartUps(), [](const RunResult& r) { return r.wallSeconds; }),
-                Median(StartUps(), [](const RunResult& r) { return r.maxRssKb / 1024.0; }));
+    const char* upToNames[] = {"start-up, first frame:", "start-up, level 1 shown:"};
+    for (int upTo : {0, 1})
+        std::printf("  %-25s %.1f ms, %.1f MB (goal: <= 15 ms)\n", upToNames[upTo],
+                    1000 * Median(StartUps(upTo), [](const RunResult& r) { return r.wallSeconds; }),
+                    Median(StartUps(upTo), [](const RunResult& r) { return r.maxRssKb / 1024.0; }));
     for (auto& [level, runs] : Results()) {
         const double wall = Median(runs, [](const RunResult& r) { return r.wallSeconds; });
         const double game = Median(runs, [](const RunResult& r) { return r.gameSeconds; });
