@@ -93,7 +93,10 @@ void ParticleSystem::Simulate(float dt) {
 
     App& app = App::current();
     Vec3 g{0, -9.81f, 0};
-    if (auto* w2 = app.Find<PhysicsWorld2D>()) g = Vec3{w2->gravity(), 0};
+    // Looked up once: every particle casts a ray in each world every frame.
+    PhysicsWorld2D* world2 = app.Find<PhysicsWorld2D>();
+    PhysicsWorld3D* world3 = app.Find<PhysicsWorld3D>();
+    if (world2) g = Vec3{world2->gravity(), 0};
     g *= gravityModifier;
     hitThisFrame_.clear();
     Ref<Object> self(&object());
@@ -114,7 +117,7 @@ void ParticleSystem::Simulate(float dt) {
             Vec3 point, normal;
             float best = 2;
             RaycastHit2D h2;
-            if (phys::Raycast2DForParticles(app, a.xy(), b.xy(), collidesWith, h2)) {
+            if (phys::Raycast2DForParticles(world2, a.xy(), b.xy(), collidesWith, h2)) {
                 best = h2.fraction;
                 hitObj = h2.object;
                 hitCollider = h2.collider;
@@ -123,7 +126,7 @@ void ParticleSystem::Simulate(float dt) {
                 normal = Vec3{h2.normal, 0};
             }
             RaycastHit h3;
-            if (phys::Linecast3DForParticles(app, a, b, collidesWith, h3)) {
+            if (phys::Linecast3DForParticles(world3, a, b, collidesWith, h3)) {
                 float len = (b - a).length();
                 float f = len > 0 ? h3.distance / len : 0;
                 if (f < best) {

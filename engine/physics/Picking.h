@@ -14,7 +14,7 @@ Object* PickWorld2D(App& app, Vec2 worldPoint, float& z);
 // The nearest 3D collider along a ray from the viewer (hit point z reported), or null.
 Object* PickWorld3D(App& app, Vec2 worldPoint, float& z);
 
-bool Raycast2DForParticles(App& app, Vec2 from, Vec2 to, int mask, RaycastHit2D& out);
-bool Linecast3DForParticles(App& app, Vec3 from, Vec3 to, int mask, RaycastHit& out);
+bool Raycast2DForParticles(PhysicsWorld2D* world, Vec2 from, Vec2 to, int mask, RaycastHit2D& out);
+bool Linecast3DForParticles(PhysicsWorld3D* world, Vec3 from, Vec3 to, int mask, RaycastHit& out);
 
 }  // namespace eng::phys

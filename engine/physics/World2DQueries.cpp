@@ -58,8 +58,7 @@ Object* PickWorld2D(App& app, Vec2 worldPoint, float& z) {
     return c ? &c->object() : nullptr;
 }
 
-bool Raycast2DForParticles(App& app, Vec2 from, Vec2 to, int mask, RaycastHit2D& out) {
-    auto* w = app.Find<PhysicsWorld2D>();
+bool Raycast2DForParticles(PhysicsWorld2D* w, Vec2 from, Vec2 to, int mask, RaycastHit2D& out) {
     if (!w) return false;
     Vec2 d = to - from;
     float len = d.length();

@@ -48,8 +48,7 @@ Object* PickWorld3D(App& app, Vec2 p, float& z) {
     return hit.object;
 }
 
-bool Linecast3DForParticles(App& app, Vec3 from, Vec3 to, int mask, RaycastHit& out) {
-    auto* w = app.Find<PhysicsWorld3D>();
+bool Linecast3DForParticles(PhysicsWorld3D* w, Vec3 from, Vec3 to, int mask, RaycastHit& out) {
     if (!w) return false;
     return w->impl().linecast(from, to, mask, out);
 }
