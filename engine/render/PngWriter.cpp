@@ -2,9 +2,12 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace eng {
@@ -30,12 +33,11 @@ void PutChunk(std::vector<uint8_t>& out, const char type[4], const uint8_t* data
 
 // Rows of filter type 1 (each byte minus the one three bytes to its left): flat areas turn
 // into runs of zeros that the fastest deflate level still packs well.
-std::vector<uint8_t> FilteredRows(const uint8_t* rgba, int w, int h, int pitch) {
+void FilterRows(const uint8_t* rgba, int w, int pitch, int fromRow, int toRow, uint8_t* out) {
     const size_t rowBytes = 1 + 3 * static_cast<size_t>(w);
-    std::vector<uint8_t> raw(rowBytes * static_cast<size_t>(h));
-    for (int y = 0; y < h; ++y) {
+    for (int y = fromRow; y < toRow; ++y) {
         const uint8_t* src = rgba + static_cast<size_t>(y) * static_cast<size_t>(pitch);
-        uint8_t* dst = raw.data() + static_cast<size_t>(y) * rowBytes;
+        uint8_t* dst = out + static_cast<size_t>(y - fromRow) * rowBytes;
         *dst++ = 1;
         uint8_t left[3] = {0, 0, 0};
         for (int x = 0; x < w; ++x, src += 4) {
@@ -45,7 +47,76 @@ std::vector<uint8_t> FilteredRows(const uint8_t* rgba, int w, int h, int pitch) 
             }
         }
     }
-    return raw;
+}
+
+// A band of rows, filtered and deflated on its own: a raw deflate stream without history from
+// the bands above, ended on a byte boundary (or, for the last band, with the final block) so
+// that the bands joined make one stream.
+struct Band {
+    int fromRow = 0, toRow = 0;
+    bool last = false;
+    std::vector<uint8_t> packed;
+    uLong adler = 1;
+    size_t rawSize = 0;
+    bool ok = false;
+};
+
+void PackBand(const uint8_t* rgba, int w, int pitch, Band& band) {
+    const size_t rowBytes = 1 + 3 * static_cast<size_t>(w);
+    std::vector<uint8_t> raw(rowBytes * static_cast<size_t>(band.toRow - band.fromRow));
+    FilterRows(rgba, w, pitch, band.fromRow, band.toRow, raw.data());
+    band.rawSize = raw.size();
+    band.adler = adler32(1L, raw.data(), static_cast<uInt>(raw.size()));
+    // Run-length matching only: the filtered rows are mostly runs, and it is several times
+    // faster than searching for longer matches.
+    z_stream z{};
+    if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK) return;
+    // The bound covers a finished stream; a flushed one ends in an empty stored block instead.
+    band.packed.resize(deflateBound(&z, static_cast<uLong>(raw.size())) + 16);
+    z.next_in = raw.data();
+    z.avail_in = static_cast<uInt>(raw.size());
+    z.next_out = band.packed.data();
+    z.avail_out = static_cast<uInt>(band.packed.size());
+    const int status = deflate(&z, band.last ? Z_FINISH : Z_SYNC_FLUSH);
+    band.ok = band.last ? status == Z_STREAM_END : status == Z_OK && z.avail_in == 0;
+    band.packed.resize(z.total_out);
+    deflateEnd(&z);
+}
+
+// Eight bands whatever the machine, so that a picture's file is the same everywhere.
+constexpr int kBands = 8;
+
+// The zlib stream of the filtered picture: the bands packed side by side, one on this thread.
+bool PackPicture(const uint8_t* rgba, int w, int h, int pitch, std::vector<uint8_t>& out) {
+    const int n = std::min(kBands, h);
+    std::vector<Band> bands(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        bands[i].fromRow = h * i / n;
+        bands[i].toRow = h * (i + 1) / n;
+        bands[i].last = i == n - 1;
+    }
+    std::vector<std::thread> helpers;
+    for (int i = 1; i < n; ++i) {
+        try {
+            helpers.emplace_back(PackBand, rgba, w, pitch, std::ref(bands[i]));
+        } catch (const std::system_error&) {
+            PackBand(rgba, w, pitch, bands[i]);  // no thread to be had: packed here
+        }
+    }
+    PackBand(rgba, w, pitch, bands[0]);
+    for (std::thread& t : helpers)
+        t.join();
+    out.clear();
+    out.push_back(0x78);  // deflate, 32 KB window
+    out.push_back(0x01);  // fastest level; the header's check bits
+    uLong adler = 1;
+    for (const Band& b : bands) {
+        if (!b.ok) return false;
+        out.insert(out.end(), b.packed.begin(), b.packed.end());
+        adler = adler32_combine(adler, b.adler, static_cast<z_off_t>(b.rawSize));
+    }
+    PutU32(out, static_cast<uint32_t>(adler));
+    return true;
 }
 
 bool Fail(std::string* error, const std::string& why) {
@@ -58,25 +129,11 @@ bool Fail(std::string* error, const std::string& why) {
 bool WritePng(const std::string& path, const uint8_t* rgba, int width, int height, int pitch,
               std::string* error) {
     if (width <= 0 || height <= 0) return Fail(error, "empty picture");
-    const std::vector<uint8_t> raw = FilteredRows(rgba, width, height, pitch);
-
-    // Run-length matching only: the filtered rows are mostly runs, and it is several times
-    // faster than searching for longer matches.
-    z_stream z{};
-    if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK)
-        return Fail(error, "compression failed");
-    std::vector<uint8_t> packed(deflateBound(&z, static_cast<uLong>(raw.size())));
-    z.next_in = const_cast<Bytef*>(raw.data());
-    z.avail_in = static_cast<uInt>(raw.size());
-    z.next_out = packed.data();
-    z.avail_out = static_cast<uInt>(packed.size());
-    const int status = deflate(&z, Z_FINISH);
-    const size_t packedSize = z.total_out;
-    deflateEnd(&z);
-    if (status != Z_STREAM_END) return Fail(error, "compression failed");
+    std::vector<uint8_t> packed;
+    if (!PackPicture(rgba, width, height, pitch, packed)) return Fail(error, "compression failed");
 
     std::vector<uint8_t> file;
-    file.reserve(packedSize + 64);
+    file.reserve(packed.size() + 64);
     static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     file.insert(file.end(), kSignature, kSignature + 8);
     std::vector<uint8_t> header;
@@ -84,7 +141,7 @@ bool WritePng(const std::string& path, const uint8_t* rgba, int width, int heigh
     PutU32(header, static_cast<uint32_t>(height));
     header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, filtered, no interlace
     PutChunk(file, "IHDR", header.data(), header.size());
-    PutChunk(file, "IDAT", packed.data(), packedSize);
+    PutChunk(file, "IDAT", packed.data(), packed.size());
     PutChunk(file, "IEND", nullptr, 0);
 
     const std::string temp = path + ".tmp";

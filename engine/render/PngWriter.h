@@ -1,6 +1,7 @@
 #pragma once
 // Screenshots as PNG files: 8-bit RGB, rows filtered by their left neighbour, deflated at the
-// fastest level (a 540 x 960 picture takes a few milliseconds, a tenth of the default level).
+// fastest level in eight bands packed side by side on threads (a 540 x 960 level picture takes
+// a few milliseconds).
 #include <cstdint>
 #include <string>
 
