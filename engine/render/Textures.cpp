@@ -12,12 +12,15 @@ namespace eng {
 namespace {
 
 // Value noise on a lattice that wraps every `period` cells, so the picture tiles.
-float Lattice(int x, int y, int period, uint32_t seed) {
-    x = ((x % period) + period) % period;
-    y = ((y % period) + period) % period;
+// The lattice value at a corner whose coordinates are already wrapped into [0, period).
+float Lattice(uint32_t x, uint32_t y, uint32_t seed) {
     // Unsigned products: they wrap by definition (the int products overflowed).
-    return Hash01((static_cast<uint32_t>(x) * 73856093u) ^ (static_cast<uint32_t>(y) * 19349663u) ^
-                  seed);
+    return Hash01((x * 73856093u) ^ (y * 19349663u) ^ seed);
+}
+
+// n wrapped into [0, period), for any sign of n.
+uint32_t Wrap(int n, int period) {
+    return static_cast<uint32_t>(((n % period) + period) % period);
 }
 
 std::vector<std::pair<std::string, TextureMaker>>& Makers() {
@@ -32,8 +35,12 @@ float TileNoise(float x, float y, int period, uint32_t seed) {
     float fx = x - xi, fy = y - yi;
     fx = fx * fx * (3 - 2 * fx);
     fy = fy * fy * (3 - 2 * fy);
-    float a = Lattice(xi, yi, period, seed), b = Lattice(xi + 1, yi, period, seed);
-    float c = Lattice(xi, yi + 1, period, seed), d = Lattice(xi + 1, yi + 1, period, seed);
+    // Wrapped once a corner pair: integer division is most of a lattice lookup's cost.
+    const uint32_t x0 = Wrap(xi, period), y0 = Wrap(yi, period);
+    const uint32_t x1 = x0 + 1 == static_cast<uint32_t>(period) ? 0 : x0 + 1;
+    const uint32_t y1 = y0 + 1 == static_cast<uint32_t>(period) ? 0 : y0 + 1;
+    float a = Lattice(x0, y0, seed), b = Lattice(x1, y0, seed);
+    float c = Lattice(x0, y1, seed), d = Lattice(x1, y1, seed);
     return Lerp(Lerp(a, b, fx), Lerp(c, d, fx), fy);
 }
 
