@@ -2,9 +2,11 @@
 #include <cmath>
 #include <future>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
+#include <system_error>
 #include <unordered_map>
 
 #include "engine/core/ContentData.h"
@@ -218,11 +220,17 @@ private:
         aheadBytes_ += text.size();
         ReadAhead& r = ahead_[path];
         r.bytes = text.size();
-        if (text.size() >= kParseAheadBytes)
-            r.parsed = std::async(std::launch::async,
-                                  [t = std::move(text)] { return ParseContentJson(t); });
-        else
+        if (text.size() < kParseAheadBytes) {
             r.text = std::move(text);
+            return;
+        }
+        auto shared = std::make_shared<const std::string>(std::move(text));
+        try {
+            r.parsed =
+                std::async(std::launch::async, [shared] { return ParseContentJson(*shared); });
+        } catch (const std::system_error&) {
+            r.text = *shared;  // no thread to be had: parsed here when reached
+        }
     }
 
     // A file included again in the same load (a template in every level) is read and parsed
