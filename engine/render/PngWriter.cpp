@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -61,7 +62,7 @@ struct Band {
     bool ok = false;
 };
 
-void PackBand(const uint8_t* rgba, int w, int pitch, Band& band) {
+void PackBandOrThrow(const uint8_t* rgba, int w, int pitch, Band& band) {
     const size_t rowBytes = 1 + 3 * static_cast<size_t>(w);
     std::vector<uint8_t> raw(rowBytes * static_cast<size_t>(band.toRow - band.fromRow));
     FilterRows(rgba, w, pitch, band.fromRow, band.toRow, raw.data());
@@ -81,6 +82,16 @@ void PackBand(const uint8_t* rgba, int w, int pitch, Band& band) {
     band.ok = band.last ? status == Z_STREAM_END : status == Z_OK && z.avail_in == 0;
     band.packed.resize(z.total_out);
     deflateEnd(&z);
+}
+
+// Runs on a thread of its own, where an exception would end the program: a band that cannot
+// be packed (no memory) fails the picture instead.
+void PackBand(const uint8_t* rgba, int w, int pitch, Band& band) {
+    try {
+        PackBandOrThrow(rgba, w, pitch, band);
+    } catch (const std::exception&) {
+        band.ok = false;
+    }
 }
 
 // Eight bands whatever the machine, so that a picture's file is the same everywhere.
