@@ -11,8 +11,8 @@ namespace eng {
 
 namespace {
 
-// Value noise on a lattice that wraps every `period` cells, so the picture tiles.
-// The lattice value at a corner whose coordinates are already wrapped into [0, period).
+// The value noise's lattice wraps every `period` cells, so the picture tiles. The value at a
+// corner whose coordinates are already wrapped into [0, period):
 float Lattice(uint32_t x, uint32_t y, uint32_t seed) {
     // Unsigned products: they wrap by definition (the int products overflowed).
     return Hash01((x * 73856093u) ^ (y * 19349663u) ^ seed);
